@@ -99,6 +99,7 @@ class TestPrntForm : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -151,6 +152,13 @@ void TestPrntForm::initTestCase()
     QCOMPARE(TempFolder(), m_tempDir);
     CalcOffice::setPrintToPdfDirectory(m_pdfDir);
     CalcOffice::setHandOverHandler([this](const QStringList &files) { m_shown += files; });
+}
+
+// The office keeps its profile in the test's folder: it must be gone before
+// the folder is removed, or its last writes make the folder again.
+void TestPrntForm::cleanupTestCase()
+{
+    CalcOffice::shutdown();
 }
 
 void TestPrntForm::init()

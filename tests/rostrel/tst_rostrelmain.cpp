@@ -189,7 +189,7 @@ private Q_SLOTS:
     void failedStarts()
     {
         if (!TestDb::serverAvailable())
-            QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+            QSKIP("no test Firebird server (ctest fixture fbserver)");
         const QString ini = m_programDir.filePath(QStringLiteral("options.ini"));
         const QString db = TestDb::serverName(m_db.freshCopy());
         QVERIFY(writeOptions(m_programDir.path(), db, QStringLiteral("wrong")));

@@ -821,6 +821,9 @@ void TestSpreadsheetCalc::visibleOfficeOutlivesProgram()
     env.insert("DISPLAY", ":" + display);
     env.insert("HOME", home.path());
     env.remove("XDG_CONFIG_HOME");
+    // The desktop office is killed below and leaves its scratch files in
+    // TMPDIR: keep them in the folder that goes with the test.
+    env.insert("TMPDIR", home.path());
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(SPREADSHEET_CHILD), {"show", templatePath("Конверт 1.xls"), folder});
     QVERIFY(child.waitForFinished(120000));
