@@ -112,6 +112,8 @@ private slots:
     void notificationBackPrints_data();
     void notificationBackPrints();
     void frontPrintsUnchanged();
+    void printFilesSayWhatAndForWhom_data();
+    void printFilesSayWhatAndForWhom();
     void backMeetsItsFrontCard();
     void tickedBoxHandsWorkbookToClerk_data();
     void tickedBoxHandsWorkbookToClerk();
@@ -464,6 +466,37 @@ void TestPrntForm::frontPrintsUnchanged()
     // The front is printed from the template itself: no working copy.
     QCOMPARE(QDir(m_tempDir).entryList({QStringLiteral("*.xls")}, QDir::Files), copiesBefore);
     saveShot(pdfs.first(), QStringLiteral("notification-front"));
+}
+
+void TestPrntForm::printFilesSayWhatAndForWhom_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("envelope") << "XpB2" << "конверт";
+    QTest::newRow("notification front") << "ulic_0" << "уведомление лицевая сторона";
+    QTest::newRow("notification back") << "uob_1" << "уведомление оборотная сторона";
+}
+
+// A clerk printing to files finds each page by its name; printed twice, it
+// makes two files.
+void TestPrntForm::printFilesSayWhatAndForWhom()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, what);
+    MsgBoxRecorder boxes;
+    auto form = openForm();
+    QVERIFY(form);
+    click(*form, button);
+    click(*form, button);
+
+    QCOMPARE(boxes.count(), 0);
+    const QStringList pdfs = newPdfs();
+    QCOMPARE(pdfs.size(), 2);
+    const QString title = what + QStringLiteral(" - ") + kRecipient;
+    const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(title)
+                                  + QStringLiteral(" - \\d{4}\\.pdf$"));
+    for (const QString &pdf : pdfs)
+        QVERIFY2(name.match(QFileInfo(pdf).fileName()).hasMatch(), qPrintable(pdf));
 }
 
 // Printed on the back of the fronts' sheet, each position lies on its card.

@@ -25,6 +25,7 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +88,12 @@ QString pdfText(const QString &pdf)
 QStringList pdfsIn(const QString &dir)
 {
     return QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 bool processGone(qint64 pid)
@@ -155,6 +162,10 @@ private slots:
     void insertedRowsPushRowsDown_data();
     void insertedRowsPushRowsDown();
     void printsEverySheetToPdf();
+    void printFileNames_data();
+    void printFileNames();
+    void printFilesAreTheOwnersAlone_data();
+    void printFilesAreTheOwnersAlone();
     void printWithoutPrinterFails();
     void quitDiscardsWithoutQuestion();
     void instancesShareOneOffice();
@@ -525,6 +536,85 @@ void TestSpreadsheetCalc::printsEverySheetToPdf()
     QVERIFY2(text.contains("09.12.2026 (з/ув)"), qPrintable(text));
     QVERIFY(text.contains("Украина, Киевская обл., г. Киев, ул. Крещатик, д. 1"));
     QVERIFY2(text.contains("Первый лист") && text.contains("Второй лист"), "both sheets printed");
+}
+
+void TestSpreadsheetCalc::printFileNames_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("what and whom") << QStringLiteral("конверт - Петренко Иван Сергеевич")
+                                   << QStringLiteral("конверт - Петренко Иван Сергеевич");
+    QTest::newRow("no title: the workbook's name") << QString() << QStringLiteral("Конверт 1");
+    QTest::newRow("folder separators and line breaks")
+        << QStringLiteral("конверт - ООО \"Рога/Копыта\"\r\nфилиал")
+        << QStringLiteral("конверт - ООО \"Рога Копыта\" филиал");
+    QTest::newRow("leading dots would hide it") << QStringLiteral("..конверт") << QStringLiteral("конверт");
+    QTest::newRow("nothing a name can hold") << QStringLiteral("/\t/") << QStringLiteral("printout");
+    QTest::newRow("150 letters, 300 bytes: cut to 200 bytes")
+        << QString(150, QChar(0x0416)) << QString(100, QChar(0x0416));
+}
+
+// Named after the title, with a number that keeps names unique.
+void TestSpreadsheetCalc::printFileNames()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    const QStringList before = pdfsIn(m_pdfDir);
+    ExcelApplication excel;
+    ExcelWorkbook book = excel.Workbooks().Open(templatePath("Конверт 1.xls"));
+    book.PrintOut(title);
+    book.PrintOut(title);
+    excel.Quit();
+
+    QStringList added = pdfsIn(m_pdfDir);
+    for (const QString &old : before)
+        added.removeAll(old);
+    QCOMPARE(added.size(), 2);
+    const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(expected)
+                                  + QStringLiteral(" - \\d{4}\\.pdf$"));
+    for (const QString &file : added)
+        QVERIFY2(name.match(file).hasMatch(), qPrintable(file));
+}
+
+void TestSpreadsheetCalc::printFilesAreTheOwnersAlone_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<int>("existingMode");
+    QTest::newRow("three folders made")
+        << "made/for/prints" << QStringList{"made", "made/for", "made/for/prints"} << 0;
+    QTest::newRow("the clerk's own folder kept as it is") << "shared" << QStringList() << 0755;
+}
+
+// Print files hold names and addresses: the file is its owner's alone, and
+// so is every folder made for it, whatever the umask says.
+void TestSpreadsheetCalc::printFilesAreTheOwnersAlone()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, made);
+    QFETCH(int, existingMode);
+    const QString path = m_dir.filePath(folder);
+    if (existingMode) {
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existingMode)) == 0);
+    }
+    const mode_t umaskBefore = ::umask(0);
+    CalcOffice::setPrintToPdfDirectory(path);
+    auto restore = qScopeGuard([&] {
+        ::umask(umaskBefore);
+        CalcOffice::setPrintToPdfDirectory(m_pdfDir);
+    });
+    ExcelApplication excel;
+    excel.Workbooks().Open(templatePath("Конверт 1.xls")).PrintOut(QStringLiteral("конверт - Петренко"));
+    excel.Quit();
+
+    const QStringList pdfs = pdfsIn(path);
+    QCOMPARE(pdfs.size(), 1);
+    QCOMPARE(modeOf(QDir(path).filePath(pdfs.first())), 0600);
+    for (const QString &level : made)
+        QCOMPARE(modeOf(m_dir.filePath(level)), 0700);
+    if (existingMode)
+        QCOMPARE(modeOf(path), existingMode);
 }
 
 void TestSpreadsheetCalc::printWithoutPrinterFails()
