@@ -160,6 +160,29 @@ private Q_SLOTS:
         QFile::remove(file(QStringLiteral("options.ini")));
     }
 
+    void statusLineKeepsOffTheEdges_data()
+    {
+        QTest::addColumn<QSize>("grownBy");
+        QTest::newRow("as it opens") << QSize(0, 0);
+        QTest::newRow("made larger") << QSize(300, 200);
+    }
+
+    // 12 px from the sides and 8 px from the bottom, as in the other two
+    // programs, whatever the window's size.
+    void statusLineKeepsOffTheEdges()
+    {
+        QFETCH(QSize, grownBy);
+        BasemendMain w;
+        w.resize(w.size() + grownBy);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect line = child<QLabel>(&w, "St")->geometry();
+        QCOMPARE(line.left(), 12);
+        QCOMPARE(w.width() - line.right() - 1, 12);
+        QCOMPARE(w.height() - line.bottom() - 1, 8);
+        QVERIFY(line.top() > child<QFrame>(&w, "P")->geometry().bottom());
+    }
+
     // A first start; a connection as typed to a copy without the tables (a
     // lone Z_POST_OLD beside), written to options.ini; the create in steps: a
     // bad insert line, then LF-only inserts; only Z_POSTCONFIG missing (its
