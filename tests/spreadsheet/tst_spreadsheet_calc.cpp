@@ -164,8 +164,7 @@ private slots:
     void printsEverySheetToPdf();
     void printFileNames_data();
     void printFileNames();
-    void printFilesAreTheOwnersAlone_data();
-    void printFilesAreTheOwnersAlone();
+    void printFoldersAreTheOwnersAlone();
     void printWithoutPrinterFails();
     void quitDiscardsWithoutQuestion();
     void instancesShareOneOffice();
@@ -542,24 +541,23 @@ void TestSpreadsheetCalc::printFileNames_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("what and whom") << QStringLiteral("конверт - Петренко Иван Сергеевич")
-                                   << QStringLiteral("конверт - Петренко Иван Сергеевич");
-    QTest::newRow("no title: the workbook's name") << QString() << QStringLiteral("Конверт 1");
-    QTest::newRow("folder separators and line breaks")
-        << QStringLiteral("конверт - ООО \"Рога/Копыта\"\r\nфилиал")
-        << QStringLiteral("конверт - ООО \"Рога Копыта\" филиал");
-    QTest::newRow("leading dots would hide it") << QStringLiteral("..конверт") << QStringLiteral("конверт");
-    QTest::newRow("nothing a name can hold") << QStringLiteral("/\t/") << QStringLiteral("printout");
-    QTest::newRow("150 letters, 300 bytes: cut to 200 bytes")
-        << QString(150, QChar(0x0416)) << QString(100, QChar(0x0416));
+    QTest::newRow("what and whom") << "конверт - Петренко И.С." << "конверт - Петренко И.С.";
+    QTest::newRow("no title: the workbook's") << "" << "Конверт 1";
+    QTest::newRow("separators, line breaks") << "конверт - ООО Рога/Копыта\r\n" << "конверт - ООО Рога Копыта";
+    QTest::newRow("dots that would hide it") << "..конверт" << "конверт";
+    QTest::newRow("nothing a name holds") << "/\t/" << "printout";
+    QTest::newRow("300 bytes cut to 200") << QString(150, QChar(0x0416)) << QString(100, QChar(0x0416));
 }
 
-// Named after the title, with a number that keeps names unique.
+// Named after the title, a number keeping names unique, and readable by
+// their owner only whatever the umask.
 void TestSpreadsheetCalc::printFileNames()
 {
     QFETCH(QString, title);
     QFETCH(QString, expected);
     const QStringList before = pdfsIn(m_pdfDir);
+    const mode_t umaskBefore = ::umask(0);
+    auto restore = qScopeGuard([&] { ::umask(umaskBefore); });
     ExcelApplication excel;
     ExcelWorkbook book = excel.Workbooks().Open(templatePath("Конверт 1.xls"));
     book.PrintOut(title);
@@ -570,51 +568,35 @@ void TestSpreadsheetCalc::printFileNames()
     for (const QString &old : before)
         added.removeAll(old);
     QCOMPARE(added.size(), 2);
-    const QRegularExpression name(QLatin1Char('^') + QRegularExpression::escape(expected)
-                                  + QStringLiteral(" - \\d{4}\\.pdf$"));
-    for (const QString &file : added)
+    const QRegularExpression name(QRegularExpression::anchoredPattern(QRegularExpression::escape(expected)
+                                                                      + QStringLiteral(" - \\d{4}\\.pdf")));
+    for (const QString &file : added) {
         QVERIFY2(name.match(file).hasMatch(), qPrintable(file));
-}
-
-void TestSpreadsheetCalc::printFilesAreTheOwnersAlone_data()
-{
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<QStringList>("made");
-    QTest::addColumn<int>("existingMode");
-    QTest::newRow("three folders made")
-        << "made/for/prints" << QStringList{"made", "made/for", "made/for/prints"} << 0;
-    QTest::newRow("the clerk's own folder kept as it is") << "shared" << QStringList() << 0755;
-}
-
-// Print files hold names and addresses: the file is its owner's alone, and
-// so is every folder made for it, whatever the umask says.
-void TestSpreadsheetCalc::printFilesAreTheOwnersAlone()
-{
-    QFETCH(QString, folder);
-    QFETCH(QStringList, made);
-    QFETCH(int, existingMode);
-    const QString path = m_dir.filePath(folder);
-    if (existingMode) {
-        QVERIFY(QDir().mkpath(path));
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existingMode)) == 0);
+        QCOMPARE(modeOf(QDir(m_pdfDir).filePath(file)), 0600);
     }
+}
+
+// A folder made for print files is its owner's alone, each level of it; one
+// the clerk set up is left as it is.
+void TestSpreadsheetCalc::printFoldersAreTheOwnersAlone()
+{
+    QVERIFY(QDir().mkpath(m_dir.filePath("shared")));
+    QVERIFY(::chmod(QFile::encodeName(m_dir.filePath("shared")).constData(), 0755) == 0);
     const mode_t umaskBefore = ::umask(0);
-    CalcOffice::setPrintToPdfDirectory(path);
     auto restore = qScopeGuard([&] {
         ::umask(umaskBefore);
         CalcOffice::setPrintToPdfDirectory(m_pdfDir);
     });
-    ExcelApplication excel;
-    excel.Workbooks().Open(templatePath("Конверт 1.xls")).PrintOut(QStringLiteral("конверт - Петренко"));
-    excel.Quit();
-
-    const QStringList pdfs = pdfsIn(path);
-    QCOMPARE(pdfs.size(), 1);
-    QCOMPARE(modeOf(QDir(path).filePath(pdfs.first())), 0600);
-    for (const QString &level : made)
+    for (const char *folder : {"made/for/prints", "shared"}) {
+        CalcOffice::setPrintToPdfDirectory(m_dir.filePath(folder));
+        ExcelApplication excel;
+        excel.Workbooks().Open(templatePath("Конверт 1.xls")).PrintOut();
+        excel.Quit();
+        QCOMPARE(pdfsIn(m_dir.filePath(folder)).size(), 1);
+    }
+    for (const char *level : {"made", "made/for", "made/for/prints"})
         QCOMPARE(modeOf(m_dir.filePath(level)), 0700);
-    if (existingMode)
-        QCOMPARE(modeOf(path), existingMode);
+    QCOMPARE(modeOf(m_dir.filePath("shared")), 0755);
 }
 
 void TestSpreadsheetCalc::printWithoutPrinterFails()
