@@ -893,16 +893,19 @@ void TestSpreadsheetCalc::visibleOfficeOutlivesProgram()
     env.insert("DISPLAY", ":" + display);
     env.insert("HOME", home.path());
     env.remove("XDG_CONFIG_HOME");
-    // The desktop office is killed below and leaves its scratch files in
-    // TMPDIR: keep them in the folder that goes with the test.
-    env.insert("TMPDIR", home.path());
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(SPREADSHEET_CHILD), {"show", templatePath("Конверт 1.xls"), folder});
     QVERIFY(child.waitForFinished(120000));
     QCOMPARE(child.exitCode(), 0);
     auto stopOffice = qScopeGuard([&] {
-        for (qint64 pid : processesMentioning(copy))
+        // Killed, the office leaves its scratch folder, lu<pid>….tmp, in TMPDIR.
+        const QDir temp(QDir::tempPath());
+        for (qint64 pid : processesMentioning(copy)) {
             ::kill(pid_t(pid), SIGKILL);
+            eventually([pid] { return processGone(pid); });
+            for (const QString &left : temp.entryList({QStringLiteral("lu%1*.tmp").arg(pid)}, QDir::Dirs))
+                QDir(temp.filePath(left)).removeRecursively();
+        }
     });
 
     // The program has ended; an office on the display now holds the copy
