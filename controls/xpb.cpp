@@ -314,7 +314,7 @@ void XpB::changeEvent(QEvent *event)
         UpdateMetrics();
         break;
     case QEvent::ActivationChange:
-        // Another window took the mouse: the hover look must not stay.
+        // As on losing focus, for a hovered button without it.
         if (!isActiveWindow() && m_look.hover)
             PointerLeft(moveAtCursor(this));
         break;
@@ -335,6 +335,14 @@ void XpB::focusInEvent(QFocusEvent *event)
 
 void XpB::focusOutEvent(QFocusEvent *event)
 {
+    // Another window took over, maybe a modal one opened from Click: the
+    // hover look must not stay.
+    if (m_look.hover && event->reason() == Qt::ActiveWindowFocusReason) {
+        const QPointer<XpB> alive(this);
+        PointerLeft(moveAtCursor(this));
+        if (!alive)
+            return;
+    }
     m_look.hasFocus = false;
     clearInteraction();
     Refresh();
