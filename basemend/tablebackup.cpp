@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -375,114 +374,71 @@ public:
     explicit Writer(QIODevice &out)
         : m_out(out)
     {
-        m_buffer.resize(Chunk);
+        m_buffer.reserve(2 * Chunk);
     }
 
-    // Room for at least extra more bytes; the caller writes through at().
-    char *room(qsizetype extra)
+    void add(QByteArrayView bytes)
     {
-        if (m_used + extra > m_buffer.size()) {
-            flush();
-            if (extra > m_buffer.size())
-                m_buffer.resize(extra);
-        }
-        return m_buffer.data() + m_used;
+        m_buffer += bytes;
+        spill();
     }
-    void advance(char *end) { m_used = end - m_buffer.data(); }
-
-    void add(const char *text, qsizetype size)
-    {
-        char *w = room(size);
-        std::memcpy(w, text, size_t(size));
-        advance(w + size);
-    }
-    void add(const QByteArray &bytes) { add(bytes.constData(), bytes.size()); }
-    void add(const char *text) { add(text, qsizetype(std::strlen(text))); }
-    void add(char c) { add(&c, 1); }
+    void add(const QByteArray &bytes) { add(QByteArrayView(bytes)); }
+    void add(const char *text) { add(QByteArrayView(text)); }
+    void add(char c) { m_buffer += c; }
     void add(const QString &text) { add(text.toUtf8()); }
 
     void number(qlonglong value)
     {
-        char *w = room(24);
-        advance(std::to_chars(w, w + 24, value).ptr);
+        char digits[24];
+        m_buffer.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     }
 
-    // text between apostrophes as isql reads it back unchanged.
+    // text between apostrophes, so that isql reads it back unchanged.
     void quoted(const QString &text)
     {
-        const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
-        const qsizetype n = text.size();
-        // A control character takes the most room: "'||ASCII_CHAR(31)||'".
-        char *w = room(n * 20 + 2);
-        *w++ = '\'';
-        for (qsizetype i = 0; i < n; ++i) {
-            const char32_t c = p[i];
-            if (c >= 0x20 && c < 0x7F) {
-                *w++ = char(c);
-                if (c == '\'')
-                    *w++ = '\'';
-            } else if (c == '\n' || c == '\t') {
-                *w++ = char(c);
-            } else if (c == '\r') {
-                *w++ = '\r';
+        m_buffer += '\'';
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if ((c >= 0x20 && c != 0x7F && c != u'\'') || c == u'\n' || c == u'\t')
+                continue;
+            m_buffer += QStringView(text).mid(from, i - from).toUtf8();
+            from = i + 1;
+            if (c == u'\'') {
+                m_buffer += "''";
+            } else if (c == u'\r') {
+                m_buffer += '\r';
                 // isql drops a CR that stands right before a line feed.
-                if (i + 1 < n && p[i + 1] == u'\n')
-                    w = copy(w, "'||'");
-            } else if (c < 0x80) {
-                w = copy(w, "'||ASCII_CHAR(");
-                w = std::to_chars(w, w + 4, int(c)).ptr;
-                w = copy(w, ")||'");
-            } else if (c < 0x800) {
-                *w++ = char(0xC0 | (c >> 6));
-                *w++ = char(0x80 | (c & 0x3F));
-            } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000) {
-                const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
-                *w++ = char(0xF0 | (u >> 18));
-                *w++ = char(0x80 | ((u >> 12) & 0x3F));
-                *w++ = char(0x80 | ((u >> 6) & 0x3F));
-                *w++ = char(0x80 | (u & 0x3F));
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                    m_buffer += "'||'";
             } else {
-                // A lone surrogate has no UTF-8 form: the replacement character.
-                const char32_t u = c >= 0xD800 && c < 0xE000 ? 0xFFFD : c;
-                *w++ = char(0xE0 | (u >> 12));
-                *w++ = char(0x80 | ((u >> 6) & 0x3F));
-                *w++ = char(0x80 | (u & 0x3F));
+                m_buffer += "'||ASCII_CHAR(" + QByteArray::number(c) + ")||'";
             }
         }
-        *w++ = '\'';
-        advance(w);
-    }
-
-    // ASCII text as it stands (numbers, dates and times as the engine wrote them).
-    void ascii(const QString &text)
-    {
-        char *w = room(text.size());
-        for (const QChar c : text)
-            *w++ = char(c.unicode());
-        advance(w);
+        m_buffer += QStringView(text).mid(from).toUtf8();
+        m_buffer += '\'';
+        spill();
     }
 
     bool flush()
     {
-        if (m_ok && m_used > 0)
-            m_ok = m_out.write(m_buffer.constData(), m_used) == m_used;
-        m_used = 0;
+        if (m_ok && !m_buffer.isEmpty())
+            m_ok = m_out.write(m_buffer) == m_buffer.size();
+        m_buffer.resize(0); // keeps its room
         return m_ok;
     }
 
 private:
     static constexpr qsizetype Chunk = 1 << 20;
 
-    static char *copy(char *w, const char *text)
+    void spill()
     {
-        while (*text)
-            *w++ = *text++;
-        return w;
+        if (m_buffer.size() >= Chunk)
+            flush();
     }
 
     QIODevice &m_out;
     QByteArray m_buffer;
-    qsizetype m_used = 0;
     bool m_ok = true;
 };
 
@@ -697,16 +653,16 @@ void writeRows(Writer &out, const TablePlan &plan)
         out.add(head);
         for (int i = 0; i < forms.size(); ++i) {
             if (i > 0)
-                out.add(", ", 2);
+                out.add(", ");
             const QVariant value = rs.Fields(i);
             if (value.isNull()) {
-                out.add("NULL", 4);
+                out.add("NULL");
                 continue;
             }
             switch (forms[i]) {
             case Number:
                 if (value.typeId() == QMetaType::QString)
-                    out.ascii(value.toString());
+                    out.add(value.toString().toLatin1());
                 else
                     out.number(value.toLongLong());
                 break;
@@ -721,9 +677,7 @@ void writeRows(Writer &out, const TablePlan &plan)
                 QString text = value.toString();
                 if (text.endsWith(QLatin1String(".0000")))
                     text.chop(5);
-                out.add('\'');
-                out.ascii(text);
-                out.add('\'');
+                out.add('\'' + text.toLatin1() + '\'');
                 break;
             }
             case Native:
@@ -753,7 +707,7 @@ void writeRows(Writer &out, const TablePlan &plan)
                 break;
             }
         }
-        out.add(");\n", 3);
+        out.add(");\n");
     }
 }
 

@@ -210,6 +210,9 @@ private Q_SLOTS:
     void cleanup()
     {
         QVERIFY(writeAll(file(QStringLiteral("Z_ZINSERT.sql")), m_inserts));
+        QFile::remove(file(QStringLiteral("Z_POSTCONFIG.sql")));
+        QVERIFY(QFile::copy(qEnvironmentVariable("COURTMAIL_PROGRAM_DIR") + QStringLiteral("/Z_POSTCONFIG.sql"),
+                            file(QStringLiteral("Z_POSTCONFIG.sql"))));
         QFile::remove(file(QStringLiteral("options.ini")));
     }
 
@@ -400,16 +403,49 @@ private Q_SLOTS:
             QCOMPARE(control.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + shown(&w, control.section(QLatin1Char('='), 0, 0)), control);
     }
 
+    // The restore command of a backup file, each word read back by the shell as it was.
+    void restoreCommand_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QString>("expected"); // %1 the engine root of this process
+        QTest::newRow("a file opened without a server")
+            << "/srv/court.fdb" << "/home/clerk/backup/Z_TABLES_20260112_093000.sql"
+            << "FIREBIRD=%1 isql-fb -bail -q -ch UTF8 -user clerk -i /home/clerk/backup/Z_TABLES_20260112_093000.sql /srv/court.fdb";
+        QTest::newRow("through a server")
+            << "office-server:/var/lib/court.fdb" << "/b/Z.sql"
+            << "isql-fb -bail -q -ch UTF8 -user clerk -password <пароль> -i /b/Z.sql office-server:/var/lib/court.fdb";
+        QTest::newRow("blanks, an apostrophe, Cyrillic")
+            << "/home/o'neil/Мои базы/court.fdb" << "/home/o'neil/резерв $HOME/Z.sql"
+            << "FIREBIRD=%1 isql-fb -bail -q -ch UTF8 -user clerk -i '/home/o'\\''neil/резерв $HOME/Z.sql' "
+               "'/home/o'\\''neil/Мои базы/court.fdb'";
+    }
+
+    void restoreCommand()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, backup);
+        QFETCH(QString, expected);
+        const QString command = TableBackup::RestoreCommand(backup, {database, QStringLiteral("clerk")});
+        QCOMPARE(command, expected.arg(qEnvironmentVariable("FIREBIRD")));
+        QProcess sh;
+        sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + command.section(QStringLiteral(" -i "), 1)});
+        QVERIFY(sh.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(sh.readAllStandardOutput()), backup + QLatin1Char('\n') + database + QLatin1Char('\n'));
+    }
+
     // The drop's backup run back with the command written at its top, while
     // the window still has the database open, and compared row by row.
     void backupRestoresEveryRow_data()
     {
         QTest::addColumn<QStringList>("made"); // what shapes the database before the drop
+        QTest::addColumn<QByteArray>("configScript"); // Z_POSTCONFIG.sql, when not as shipped
         const QString crlf = QStringLiteral(" || ASCII_CHAR(13) || ASCII_CHAR(10) || ");
         QTest::newRow("text prices, one no number, a Null weight")
             << QStringList{"DROP TABLE Z_POSTPRICE", "CREATE TABLE Z_POSTPRICE (TYPEM SMALLINT, WEIGHT INTEGER, PRICE VARCHAR(12))",
                            "insert into Z_POSTPRICE values (1, 20, '9,00')", "insert into Z_POSTPRICE values (1, 50, '19,5 руб.')",
-                           "insert into Z_POSTPRICE values (1, NULL, '7')", "insert into Z_POSTPRICE values (4, 0, NULL)"};
+                           "insert into Z_POSTPRICE values (1, NULL, '7')", "insert into Z_POSTPRICE values (4, 0, NULL)"}
+            << QByteArray();
         QTest::newRow("letters with every kind of text, times to the ten-thousandth")
             << QStringList{"insert into Z_POST values (1, '1', '2026-01-12 10:11:12.3456', 'О''Нил «Ёлкин»', '170000'" + crlf
                                + "'г.Тверь' || ASCII_CHAR(13) || ASCII_CHAR(13) || ASCII_CHAR(10) || 'x' || ASCII_CHAR(13), "
@@ -418,19 +454,27 @@ private Q_SLOTS:
                            "insert into Z_POST values (2, '2', '2026-01-12 23:59:59.9999', rpad('', 100, 'Ж'), rpad('', 500, 'ї'), "
                            "'-- не комментарий' || ASCII_CHAR(10) || '/* и это */' || ASCII_CHAR(10) || 'COMMIT;', 1, '', '', -0.5, '', 0)",
                            "insert into Z_POST (ID, PDATE) values (3, '2026-01-12 00:00:00')",
-                           "insert into Z_POSTCONFIG values ('0001')", "insert into Z_POSTCONFIG values (NULL)"};
+                           "insert into Z_POSTCONFIG values ('0001')", "insert into Z_POSTCONFIG values (NULL)"}
+            << QByteArray();
         QTest::newRow("columns the scripts and the tables do not share, more decimals than declared")
             << QStringList{"ALTER TABLE Z_POST DROP REESTR", "insert into Z_POST (ID, NUMBER) values (5, '5')",
                            "ALTER TABLE Z_POSTCONFIG ADD NOTE VARCHAR(5) CHARACTER SET WIN1251",
                            "insert into Z_POSTCONFIG values ('0002', 'абв')", "DROP TABLE Z_POSTPRICE",
                            "CREATE TABLE Z_POSTPRICE (TYPEM SMALLINT NOT NULL, WEIGHT INTEGER NOT NULL, PRICE NUMERIC(18,4))",
-                           "insert into Z_POSTPRICE values (1, 20, 12.3456)", "insert into Z_POSTPRICE values (3, 0, 123456789012.5)"};
+                           "insert into Z_POSTPRICE values (1, 20, 12.3456)", "insert into Z_POSTPRICE values (3, 0, 123456789012.5)"}
+            << QByteArray();
+        QTest::newRow("a text longer than its script allows, a script with a comment")
+            << QStringList{"ALTER TABLE Z_POST ALTER FIO TYPE VARCHAR(200)", "insert into Z_POST (ID, FIO) values (1, rpad('', 150, 'ы'))",
+                           "insert into Z_POSTCONFIG values ('0003')"}
+            << QByteArray("-- the settings\r\nCREATE TABLE Z_POSTCONFIG (CURRENT_BAR VARCHAR(20))\r\n");
     }
 
     void backupRestoresEveryRow()
     {
         QFETCH(QStringList, made);
+        QFETCH(QByteArray, configScript);
         const QString path = copyWith(made);
+        QVERIFY(configScript.isEmpty() || writeAll(file(QStringLiteral("Z_POSTCONFIG.sql")), configScript));
         const QStringList before = dump(path);
         MsgBoxRecorder boxes;
         BasemendMain w;
