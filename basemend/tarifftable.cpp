@@ -39,6 +39,8 @@ constexpr int kDouble = 27;
 constexpr int kVarchar = 37;
 constexpr int kCstring = 40;
 constexpr int kBlob = 261;
+// SQLCODE of "update conflicts with concurrent update".
+constexpr int kUpdateConflict = -913;
 
 } // namespace
 
@@ -67,7 +69,7 @@ QList<TariffTable::Row> TariffTable::query(const QString &sql, int columns, int 
     return rows;
 }
 
-void TariffTable::execute(const QString &sql, const QVariantList &parameters)
+int TariffTable::update(const QString &sql, const QVariantList &parameters)
 {
     m_command.CommandText = sql;
     m_command.Parameters = parameters;
@@ -76,8 +78,12 @@ void TariffTable::execute(const QString &sql, const QVariantList &parameters)
     try {
         m_command.Execute(-1);
     } catch (const DbException &e) {
+        // Another program changed the row while this save waited for it.
+        if (e.error().NativeError == kUpdateConflict)
+            return 0;
         throw TableScripts::Failure{sql, e.error().Description};
     }
+    return m_command.RecordsAffected;
 }
 
 TariffTable::Tariffs TariffTable::Read()
@@ -101,7 +107,7 @@ TariffTable::PriceColumn TariffTable::ReadPriceColumn()
         const Recordset rs = m_command.Execute(-1);
         m_command.MaxRecords = 0;
         if (rs.Eof())
-            return column;
+            throw DbException({QStringLiteral("В таблице Z_POSTPRICE нет столбца PRICE."), 0});
         const int type = rs.Fields(0).toInt();
         column.Text = type == kChar || type == kVarchar || type == kCstring
                       || (type == kBlob && rs.Fields(1).toInt() == 1);
@@ -162,9 +168,9 @@ int TariffTable::Save(const QList<Price> &prices, const PriceColumn &column)
             const Price &price = prices[i];
             const QVariant value = Stored(price, column);
             const QString sql = price.Kind <= 2 ? kLadderUpdate.arg(price.Kind) : kSingleUpdate.arg(price.Kind);
-            execute(sql, price.Kind <= 2 ? QVariantList{value, price.Weight, price.Key, price.Loaded}
-                                         : QVariantList{value, price.Loaded});
-            if (m_command.RecordsAffected < 1) {
+            if (update(sql, price.Kind <= 2 ? QVariantList{value, price.Weight, price.Key, price.Loaded}
+                                            : QVariantList{value, price.Loaded})
+                < 1) {
                 connection->RollbackTrans();
                 return i;
             }

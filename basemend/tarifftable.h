@@ -85,7 +85,9 @@ public:
 
 private:
     QList<Row> query(const QString &sql, int columns, int maxRecords);
-    void execute(const QString &sql, const QVariantList &parameters);
+    // Runs an update; the rows it changed, 0 when another transaction
+    // changed the row first.
+    int update(const QString &sql, const QVariantList &parameters);
 
     Command &m_command;
 };

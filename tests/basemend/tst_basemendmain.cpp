@@ -323,6 +323,10 @@ private Q_SLOTS:
             << false << base << QStringList{"delete from Z_POSTPRICE where TYPEM=1 and WEIGHT=50"} << QStringList{"PriceP_0=10"}
             << kStale.arg("Простые письма, 20-50") << QString(base).remove("1:50:11.50 ")
             << QStringList{"PriceP_0=9,00", "PriceP_1=", "Label7_1="};
+        QTest::newRow("fee being set by another program while the save waits")
+            << false << base << QStringList{"held: update Z_POSTPRICE set PRICE=15 where TYPEM=3"} << QStringList{"PriceP_1=12"}
+            << kStale.arg("Уведомление по России") << QString(base).replace("3:0:12.50", "3:0:15.00")
+            << QStringList{"PriceU_0=15,00", "PriceP_1=11,50"};
         QTest::newRow("price changed and changed back meanwhile")
             << false << base
             << QStringList{"update Z_POSTPRICE set PRICE=15 where TYPEM=3", "update Z_POSTPRICE set PRICE=12.5 where TYPEM=3"}
@@ -378,6 +382,18 @@ private Q_SLOTS:
         BasemendMain w;
         connectTo(&w, path);
         QCOMPARE(boxes.count(), 0);
+        QProcess holder;
+        const QString held = m_db.folder() + QStringLiteral("/held");
+        const QString go = m_db.folder() + QStringLiteral("/go");
+        if (meanwhile.value(0).startsWith(QStringLiteral("held: "))) {
+            // Another program's transaction holds the row until a second after the save begins.
+            holder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                QStringLiteral("(echo \"%1;\"; echo 'shell touch %2;'; while [ ! -e %3 ]; do sleep 0.1; "
+                                                               "done; sleep 1; echo 'commit;') | isql-fb -q -user SYSDBA %4")
+                                                    .arg(meanwhile.takeFirst().mid(6), held, go, path)});
+            QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(held); }, 30000), holder.readAllStandardError().constData());
+            QVERIFY(writeAll(go, {}));
+        }
         execute(path, meanwhile);
         for (const QString &edit : typed)
             price(&w, edit.section(QLatin1Char('='), 0, 0))->setText(edit.section(QLatin1Char('='), 1));
@@ -395,6 +411,9 @@ private Q_SLOTS:
             if (answer == kStale.arg(QStringLiteral("Уведомление по России")))
                 QCOMPARE(shown(&w, QStringLiteral("PriceU_0")), QStringLiteral("15,00")); // loaded again at once
         }
+        QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
+        QFile::remove(go);
+        QFile::remove(held);
         QCOMPARE(tariffs(path), after);
 
         click(&w, "Command1");
