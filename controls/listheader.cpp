@@ -46,6 +46,18 @@ public:
         setMinimumSectionSize(0);
     }
 
+    // A later header may be given the address of this one; this entry must
+    // not be found under it.
+    ~ListHeader() override
+    {
+        auto &table = headerTable();
+        table.erase(std::remove_if(table.begin(), table.end(),
+                                   [this](const HeaderEntry &entry) {
+                                       return entry.hHeader.isNull() || entry.hHeader.data() == this;
+                                   }),
+                    table.end());
+    }
+
 protected:
     // Every paint of the header follows a change of its columns, a drag of a
     // divider included, so the list's stops are taken from it right after.
@@ -109,19 +121,6 @@ int RegisterHeader(QHeaderView *hHeader, TabbedListBox *hList)
 {
     auto &table = headerTable();
     table.push_back({hHeader, hList});
-    if (hHeader) {
-        // A later header may be given the address of a destroyed one; its
-        // entry must not be found under the new header.
-        QObject::connect(hHeader, &QObject::destroyed, [](QObject *gone) {
-            auto &entries = headerTable();
-            entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                         [gone](const HeaderEntry &entry) {
-                                             return entry.hHeader.isNull()
-                                                 || static_cast<QObject *>(entry.hHeader.data()) == gone;
-                                         }),
-                          entries.end());
-        });
-    }
     return int(table.size()) - 1;
 }
 

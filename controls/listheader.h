@@ -22,8 +22,9 @@ QHeaderView *CreateListHeader(TabbedListBox *hList, int x, int y, int width, int
 void AddHeaderColumn(QHeaderView *hHeader, int index, int width, int mask, int format,
                      const QString &text, void *bitmap = nullptr);
 
-// The header table: one entry per live header, removed when its header is
-// destroyed. Entries are indexed from 0 in the order of creation.
+// The header table: one entry per header, indexed from 0 in the order of
+// creation. A header made by CreateListHeader takes its entry away when it is
+// destroyed.
 
 // Appends an entry binding hHeader to hList; returns its index.
 int RegisterHeader(QHeaderView *hHeader, TabbedListBox *hList);
