@@ -18,6 +18,7 @@
 #include "spreadsheet/excelapplication.h"
 #include "spreadsheet/officelockfile.h"
 #include "spreadsheet/spreadsheeterror.h"
+#include "tabbedlistbox.h"
 #include "ui/msgbox.h"
 #include "uccalendar.h"
 #include "xpb.h"
@@ -126,7 +127,7 @@ void RostrelMain::buildControls()
     Label17 = named<QLabel>(QStringLiteral("Label17"), QStringLiteral("показать только мои"), this);
     Label17->setGeometry(436, 12, 200, 24);
 
-    List1 = named<QListWidget>(QStringLiteral("List1"), this);
+    List1 = named<TabbedListBox>(QStringLiteral("List1"), this);
     List1->setGeometry(12, 84, 640, 512);
     List1->setUniformItemSizes(true);
     // Every field is cut to its column, so there is nothing to scroll sideways.

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTimer;
+class TabbedListBox;
 class XpB;
 class ucCalendar;
 
@@ -115,7 +116,7 @@ private:
 
     // Controls, named as the clerk's form names them.
     QLabel *bg = nullptr;
-    QListWidget *List1 = nullptr;
+    TabbedListBox *List1 = nullptr;
     QHeaderView *m_header = nullptr;
     std::array<Check *, 2> Check2{};
     QLabel *Label13 = nullptr;
