@@ -334,43 +334,34 @@ private Q_SLOTS:
             QCOMPARE(numbers().join(' ') + '|' + shown({"Label16"}), QString::fromUtf8(d.listed) + "|Выбрано: " + d.ticked);
         }
 
-        // A refused deletion keeps the list.
+        // A refused deletion keeps the list; a date box without a date
+        // empties it, quoting the text cut to a readable length.
         deleteLine("15", vbYes);
-        QVERIFY2(lastBox().startsWith(QStringLiteral("Ошибка|%1|Запись не удалена.\r\n").arg(vbCritical))
-                     && lastBox().contains("kept"),
-                 qPrintable(lastBox()));
+        QVERIFY2(lastBox().startsWith("Ошибка|16|Запись не удалена.\r\n") && lastBox().contains("kept"), qPrintable(lastBox()));
         QCOMPARE(numbers().join(' '), "9 10 12 15 16 100");
-
-        // The database goes away while letters are listed: the reload fails,
-        // no line stays listed under the boxes, the window shows its connect
-        // button, and one press connects again and hides it.
-        TestDb::endAttachment(*w->connection(), path);
+        text("Text4")->setText("abc" + QString(60, 'x'));
         click(QStringLiteral("Check2_1"));
-        QVERIFY2(lastBox().startsWith(QStringLiteral("Ошибка|%1|Список отправлений не загружен.\r\n").arg(vbCritical)),
-                 qPrintable(lastBox()));
-        QCOMPARE(shown({"St"}) + '|' + QString::number(list()->count()), "Отключен|0");
-        QVERIFY(!child<XpB>(w, "Command1")->isHidden());
-        click(QStringLiteral("Command1"));
-        QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 15000);
-        QVERIFY(child<XpB>(w, "Command1")->isHidden());
-        settle();
-
-        // A date box without a date empties the list too; the box quotes
-        // the text cut to a readable length.
-        text("Text4")->setText(Regional::DateToText(kDay.date()));
-        click(QStringLiteral("Check3"));
-        QCOMPARE(numbers().join(' '), "15");
-        text("Text4")->setText(QStringLiteral("abc") + QString(60, 'x'));
-        click(QStringLiteral("Check2_1"));
-        QCOMPARE(lastBox(), QStringLiteral("Ошибка|%1|В поле \"Дата:\" не указана дата: abc").arg(vbCritical)
-                                + QString(37, 'x') + QChar(0x2026));
-        QCOMPARE(list()->count(), 0);
-        QCOMPARE(m_boxes->count(), 8);
+        QCOMPARE(lastBox(), "Ошибка|16|В поле \"Дата:\" не указана дата: abc" + QString(37, 'x') + QChar(0x2026));
+        QCOMPARE(m_boxes->count() * 100 + list()->count(), 700);
 
         text("Text4")->setText(QStringLiteral("07.03.2025"));
         click(QStringLiteral("Check3"));
         QCOMPARE(list()->count(), 0);
         QCOMPARE(shown(details + QStringList{"Label16"}), "|||||0|Выбрано: 0");
+
+        // The database goes away while letters are listed: the reload fails
+        // and leaves no line under the boxes; the window shows its connect
+        // button, and one press connects again and hides it.
+        text("Text4")->setText(Regional::DateToText(kDay.date()));
+        click(QStringLiteral("Check3"));
+        TestDb::endAttachment(*w->connection(), path);
+        click(QStringLiteral("Check2_1"));
+        QVERIFY2(lastBox().startsWith("Ошибка|16|Список отправлений не загружен.\r\n"), qPrintable(lastBox()));
+        QCOMPARE(shown({"St"}) + '|' + QString::number(list()->count()), "Отключен|0");
+        QVERIFY(!child<XpB>(w, "Command1")->isHidden());
+        click(QStringLiteral("Command1"));
+        QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 15000);
+        QVERIFY(child<XpB>(w, "Command1")->isHidden());
     }
 
     // Seventeen letters weighed one after another over the ladders 20/50/100 g
@@ -458,16 +449,10 @@ private Q_SLOTS:
         // refuses: the first words of the box; the line stays current and
         // its 19 g stay stored (see the reload).
         list()->setCurrentRow(1);
-        const char *const refused[][2] = {{"", "Вес «» не может быть сохранён"},
-                                          {" ", "Вес «» не может быть сохранён"},
-                                          {"NaN", "Вес «NaN» не может быть сохранён"},
-                                          {"inf", "Вес «inf» не может быть сохранён"},
-                                          {"１２", "Вес «１２» не может быть сохранён"},
-                                          {"1,23456789012345e-300", "Вес «1,23456789012345e-300» не может быть сохранён"},
-                                          {"999", "Вес и цена не сохранены."}};
-        for (const auto &r : refused) {
-            enter(QString::fromUtf8(r[0]));
-            QCOMPARE(m_boxes->last().prompt.section(QRegularExpression("[:\r]"), 0, 0), QString::fromUtf8(r[1]));
+        for (const QString t : {"", " ", "NaN", "inf", "１２", "1,23456789012345e-300", "999"}) {
+            enter(t);
+            QCOMPARE(m_boxes->last().prompt.section(QRegularExpression("[:\r]"), 0, 0),
+                     t == "999" ? "Вес и цена не сохранены." : "Вес «" + t.trimmed() + "» не может быть сохранён");
             QCOMPARE(list()->currentRow(), 1);
         }
         QVERIFY(m_boxes->last().prompt.contains("held"));
@@ -482,25 +467,23 @@ private Q_SLOTS:
         // Letter 17 registered again elsewhere, first a little later, then
         // at its time but with a notification: Enter and Delete on its line
         // change no letter, say so and list what is there now.
-        const QString letter17 = "insert into Z_POST values (17, '17', cast(current_date as timestamp) + %1, 'Петров', "
-                                 "'170000', 'дело', 2, null, null, null, 'clerk', %2)";
-        run("DELETE FROM Z_POST where ID=17");
-        run(letter17.arg("0.50001").arg(0));
+        const auto reRegister = [&](int reestr) {
+            run("DELETE FROM Z_POST where ID=17");
+            run(QString("insert into Z_POST values (17, '17', cast(current_date as timestamp) + 0.50001, 'Петров', "
+                        "'170000', 'дело', 2, null, null, null, 'clerk', %1)").arg(reestr));
+        };
+        const QString gone = "Ошибка|16|Отправление № 17 не найдено в базе данных: возможно, его удалили. ";
+        reRegister(0);
         list()->setCurrentRow(16);
         enter("33");
         settle();
-        QCOMPARE(lastBox(), QStringLiteral("Ошибка|%1|Отправление № 17 не найдено в базе данных: возможно, его "
-                                           "удалили. Вес и цена не сохранены.").arg(vbCritical));
-        run("DELETE FROM Z_POST where ID=17");
-        run(letter17.arg("0.50001").arg(1));
+        QCOMPARE(lastBox(), gone + "Вес и цена не сохранены.");
+        reRegister(1);
         deleteLine("17", vbYes);
-        QCOMPARE(lastBox(), QStringLiteral("Ошибка|%1|Отправление № 17 не найдено в базе данных: возможно, его "
-                                           "удалили. Запись не удалена.").arg(vbCritical));
-        Recordset rs = run("select count(*), max(REESTR), max(WEIGHT) from Z_POST where ID=17");
-        QCOMPARE(QStringList({rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString()}).join('|'),
-                 "1|1|");
-        QCOMPARE(numbers().size(), 17);
-        QCOMPARE(m_boxes->count(), 10);
+        QCOMPARE(lastBox(), gone + "Запись не удалена.");
+        const Recordset rs = run("select REESTR, WEIGHT from Z_POST where ID=17");
+        QCOMPARE(rs.Fields(0).toString() + '|' + rs.Fields(1).toString(), "1|");
+        QCOMPARE(numbers().size() * 100 + m_boxes->count(), 1710);
     }
 };
 

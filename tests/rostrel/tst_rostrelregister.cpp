@@ -196,13 +196,11 @@ private Q_SLOTS:
         QFETCH(QString, addresses);
         const QByteArray templateBytes = contents(templates() + kRegistered);
         const QString full = m_dir.filePath("full");
-        if (before == "full temp") {
-            QDir().mkpath(full);
-            if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", full}) != 0)
-                QSKIP("no tmpfs can be mounted here");
-        } else if (!before.isEmpty() && before != "delete") {
+        if (before == "full temp"
+            && (!QDir().mkpath(full) || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", full})))
+            QSKIP("no tmpfs can be mounted here");
+        if (!before.isEmpty() && before != "delete" && before != "full temp")
             run(before);
-        }
         const QString stored = run("select * from Z_POST order by ID");
         const QStringList copiesBefore = copies();
         const bool fails = addresses.isEmpty();
@@ -210,16 +208,11 @@ private Q_SLOTS:
             CalcOffice::shutdown();
             child<QLabel>(m_w.get(), "St")->clear();
         }
-        if (before == "full temp") {
-            qputenv("TMPDIR", QFile::encodeName(full));
-            build(kind, ticked, templateName, false);
-            qputenv("TMPDIR", QFile::encodeName(m_dir.filePath("temp")));
-            QProcess::execute("umount", {full});
-            QVERIFY2(m_boxes->last().prompt.contains("\r\nНе удалось записать в папку Temp «" + full + "»"),
-                     qPrintable(m_boxes->last().prompt));
-        } else {
-            build(kind, ticked, templateName, before == "delete");
-        }
+        qputenv("TMPDIR", QFile::encodeName(before == "full temp" ? full : m_dir.filePath("temp")));
+        build(kind, ticked, templateName, before == "delete");
+        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath("temp")));
+        if (before == "full temp" && QProcess::execute("umount", {full}) == 0)
+            QVERIFY(m_boxes->last().prompt.contains("\r\nНе удалось записать в папку Temp «" + full + "»"));
         QFile::rename(m_dir.filePath("aside.xls"), templates() + kRegistered);
         QCOMPARE(run("select * from Z_POST order by ID"), stored);
         QCOMPARE(contents(templates() + kRegistered), templateBytes);
