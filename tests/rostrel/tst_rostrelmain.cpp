@@ -335,13 +335,14 @@ private Q_SLOTS:
         }
 
         // A refused deletion keeps the list; a date box without a date
-        // empties it, quoting the text cut to a readable length.
+        // empties it, quoting the text cut to a readable length (40
+        // characters, less when the 40th is half of a pair).
         deleteLine("15", vbYes);
         QVERIFY2(lastBox().startsWith("Ошибка|16|Запись не удалена.\r\n") && lastBox().contains("kept"), qPrintable(lastBox()));
         QCOMPARE(numbers().join(' '), "9 10 12 15 16 100");
-        text("Text4")->setText("abc" + QString(60, 'x'));
+        text("Text4")->setText("abc" + QString(36, 'x') + "\U0001D11E" + QString(60, 'y'));
         click(QStringLiteral("Check2_1"));
-        QCOMPARE(lastBox(), "Ошибка|16|В поле \"Дата:\" не указана дата: abc" + QString(37, 'x') + QChar(0x2026));
+        QCOMPARE(lastBox(), "Ошибка|16|В поле \"Дата:\" не указана дата: abc" + QString(36, 'x') + "…");
         QCOMPARE(m_boxes->count() * 100 + list()->count(), 700);
 
         text("Text4")->setText(QStringLiteral("07.03.2025"));
