@@ -62,7 +62,7 @@ void ViewForm::buildControls()
     Label1 = named<QLabel>(QStringLiteral("Label1"), QString(), this);
     Label1->setGeometry(420, 12, 468, 24);
 
-    List1 = named<QListWidget>(QStringLiteral("List1"), this);
+    List1 = named<TabbedListBox>(QStringLiteral("List1"), this);
     List1->setGeometry(12, 70, 650, 380);
     List1->setUniformItemSizes(true);
     // Every field is cut to its column, so there is nothing to scroll sideways.
