@@ -386,10 +386,12 @@ private Q_SLOTS:
         const QString held = m_db.folder() + QStringLiteral("/held");
         const QString go = m_db.folder() + QStringLiteral("/go");
         if (meanwhile.value(0).startsWith(QStringLiteral("held: "))) {
-            // Another program's transaction holds the row until a second after the save begins.
+            // Another program's transaction holds the row until a second after the save begins (at
+            // most 30 s, so that a failed test leaves nothing running).
             holder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                QStringLiteral("(echo \"%1;\"; echo 'shell touch %2;'; while [ ! -e %3 ]; do sleep 0.1; "
-                                                               "done; sleep 1; echo 'commit;') | isql-fb -q -user SYSDBA %4")
+                                                QStringLiteral("(echo \"%1;\"; echo 'shell touch %2;'; for i in $(seq 300); do "
+                                                               "[ -e %3 ] && break; sleep 0.1; done; sleep 1; echo 'commit;') "
+                                                               "| isql-fb -q -user SYSDBA %4")
                                                     .arg(meanwhile.takeFirst().mid(6), held, go, path)});
             QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(held); }, 30000), holder.readAllStandardError().constData());
             QVERIFY(writeAll(go, {}));
