@@ -716,9 +716,10 @@ void LettrixMain::RegisterItem()
     try {
         registered = RegisterLetter(objADOConnection, row);
     } catch (const DbException &e) {
-        MsgBox(QStringLiteral("Отправление не внесено в реестр, исходящий номер не присвоен.") + kCrLf
-                   + e.error().Description,
-               vbCritical, QStringLiteral("Ошибка"));
+        const QString notRegistered = QStringLiteral("Отправление не внесено в реестр, исходящий номер не присвоен.");
+        // The status line must not go on naming the number of the letter before.
+        St->setText(notRegistered);
+        MsgBox(notRegistered + kCrLf + e.error().Description, vbCritical, QStringLiteral("Ошибка"));
         return;
     }
     ItemCreator = row.creator;
