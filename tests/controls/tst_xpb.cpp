@@ -67,28 +67,29 @@ class TestXpB : public QObject
     std::unique_ptr<QWidget> m_other;
     XpB *m_a = nullptr;
     XpB *m_b = nullptr;
-    QStringList m_log[2];
+    QStringList m_log;
+    PaintCounter m_paints;
     bool m_held = false; // QTest keeps a pressed mouse button across tests
 
-    // Every event as a line, a position outside the button as "out", a Click
-    // while drawn pressed (black top-left pixel) as "Click*".
-    void record(XpB *button, QStringList &log)
+    // Every event as a line, B's with "b " before it; a position outside the
+    // button as "out", a Click while drawn pressed (black top-left) "Click*".
+    void record(XpB *button, const QString &who)
     {
-        connect(button, &XpB::Click, button, [button, &log] {
-            log << (button->face().image().pixel(0, 0) == qRgb(0, 0, 0) ? "Click*" : "Click");
+        connect(button, &XpB::Click, button, [this, button, who] {
+            m_log << who + (button->face().image().pixel(0, 0) == qRgb(0, 0, 0) ? "Click*" : "Click");
         });
         for (auto signal : {&XpB::KeyDown, &XpB::KeyUp})
-            connect(button, signal, button, [&log, name = QMetaMethod::fromSignal(signal).name()](qint16 k, qint16 s) {
-                log << QStringLiteral("%1 %2 %3").arg(name).arg(k).arg(s);
+            connect(button, signal, button, [this, who, name = QMetaMethod::fromSignal(signal).name()](qint16 k, qint16 s) {
+                m_log << QStringLiteral("%1%2 %3 %4").arg(who, name).arg(k).arg(s);
             });
         for (auto signal : {&XpB::MouseDown, &XpB::MouseMove, &XpB::MouseUp})
-            connect(button, signal, button, [button, &log, name = QMetaMethod::fromSignal(signal).name()](qint16 b, qint16 s, float x, float y) {
+            connect(button, signal, button, [=, name = QMetaMethod::fromSignal(signal).name()](qint16 b, qint16 s, float x, float y) {
                 const QString at = button->rect().contains(int(x), int(y)) ? QStringLiteral("%1 %2").arg(x).arg(y) : "out";
-                log << QStringLiteral("%1 %2 %3 %4").arg(name).arg(b).arg(s).arg(at);
+                m_log << QStringLiteral("%1%2 %3 %4 %5").arg(who, name).arg(b).arg(s).arg(at);
             });
         for (auto signal : {&XpB::MouseIn, &XpB::MouseOut})
-            connect(button, signal, button, [&log, name = QMetaMethod::fromSignal(signal).name()](qint16 s) {
-                log << QStringLiteral("%1 %2").arg(name).arg(s);
+            connect(button, signal, button, [this, who, name = QMetaMethod::fromSignal(signal).name()](qint16 s) {
+                m_log << QStringLiteral("%1%2 %3").arg(who, name).arg(s);
             });
     }
 
@@ -97,8 +98,13 @@ class TestXpB : public QObject
     // event, "h x y" a move with the left button held that no grab brought;
     // to the focus: "k+ K" / "k- K" key press / release, "k* K" / "k~ K" their
     // auto-repeats, "T" Tab, "alt" Alt+П; "w" another window activated;
-    // "off"/"on" EnabledCtrl; "hide"; "f" logs the focus; "del" deletes A in
-    // its Click; "style n" and "dots" (ShowFocusRect) set A up.
+    // "off"/"on" EnabledCtrl; "hide"; "del" deletes A in its Click; "cap"
+    // sets its caption in its Click, logging "painted" when painted at once
+    // ("*" pressed); "style n", "dots" (ShowFocusRect), "c text" (Caption),
+    // "tip text" (MyTip), "colours" (XP colours 7 and 9), "pic" (a bitmap)
+    // set A up; "refresh"; "timer" posts a logged event, "wait" runs it;
+    // "?focus", "?key", "?tip", "?colours" log the focus, the access key,
+    // the tooltip and the XP and mask colours.
     void run(const QString &script)
     {
         const QHash<QString, int> keys{{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape},
@@ -106,6 +112,7 @@ class TestXpB : public QObject
                                        {"Down", Qt::Key_Down},   {"Tab", Qt::Key_Tab}};
         for (const QString &step : script.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
             const QStringList w = step.split(' ');
+            const QString rest = step.section(' ', 1);
             const auto at = [&w](int i) { return QPoint(w[i].toInt(), w[i + 1].toInt()); };
             const Qt::MouseButton button = w.value(1) == "2" ? Qt::RightButton : Qt::LeftButton;
             QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_a;
@@ -133,14 +140,41 @@ class TestXpB : public QObject
                 m_a->setEnabledCtrl(w[0] == "on");
             else if (w[0] == "hide")
                 m_a->hide();
-            else if (w[0] == "f")
-                m_log[0] << "focus " + focus->objectName();
             else if (w[0] == "del")
                 connect(m_a, &XpB::Click, m_window.get(), [this] { delete m_a; });
+            else if (w[0] == "cap")
+                connect(m_a, &XpB::Click, m_window.get(), [this] {
+                    const int before = m_paints.count;
+                    m_a->setCaption(QStringLiteral("Проверка обновления..."));
+                    if (m_paints.count > before)
+                        m_log << (shot(m_a).pixel(0, 0) == qRgb(0, 0, 0) ? "painted*" : "painted");
+                });
             else if (w[0] == "style")
                 m_a->setButtonStyle(w[1].toInt());
             else if (w[0] == "dots")
                 m_a->setShowFocusRect(true);
+            else if (w[0] == "c")
+                m_a->setCaption(rest);
+            else if (w[0] == "tip")
+                m_a->setMyTip(rest);
+            else if (w[0] == "colours")
+                m_a->setXPColor_Pressed(7), m_a->setXPColor_Hover(9);
+            else if (w[0] == "pic")
+                m_a->setPicture(PictureObject::fromBitmap(bitmap(qRgb(1, 2, 3))));
+            else if (w[0] == "refresh")
+                m_a->Refresh(), m_log << "refreshed";
+            else if (w[0] == "timer")
+                QTimer::singleShot(0, m_window.get(), [this] { m_log << "timer"; });
+            else if (w[0] == "wait")
+                QCoreApplication::processEvents();
+            else if (w[0] == "?focus")
+                m_log << "focus " + focus->objectName();
+            else if (w[0] == "?key")
+                m_log << "key " + m_a->AccessKey();
+            else if (w[0] == "?tip")
+                m_log << "tip " + m_a->toolTip();
+            else if (w[0] == "?colours")
+                m_log << QStringLiteral("colours %1 %2 %3").arg(m_a->XPColor_Pressed(), 0, 16).arg(m_a->XPColor_Hover(), 0, 16).arg(m_a->MaskColor(), 0, 16);
         }
     }
 
@@ -154,8 +188,8 @@ private Q_SLOTS:
         QApplication::setFont(font);
     }
 
-    // Buttons A (100 x 30, focused, the gradient look's own colours) and B in a shown, active window; the
-    // pointer over the window, away from both.
+    // Buttons A (100 x 30, focused, the gradient look's own colours) and B
+    // in a shown, active window; the pointer over the window, off both.
     void init()
     {
         setFixedSystemColors(true);
@@ -164,6 +198,7 @@ private Q_SLOTS:
         m_a = named<XpB>(QStringLiteral("a"), QStringLiteral("&Печать"), m_window.get());
         m_a->setGeometry(10, 10, 100, 30);
         m_a->setXPDefaultColors(true);
+        m_a->installEventFilter(&m_paints);
         m_b = named<XpB>(QStringLiteral("b"), QStringLiteral("Б"), m_window.get());
         m_b->setGeometry(10, 60, 100, 30);
         m_window->show();
@@ -171,8 +206,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QCOMPARE(QApplication::focusWidget(), m_a);
         QTest::mouseMove(m_window.get(), QPoint(250, 180));
-        record(m_a, m_log[0]);
-        record(m_b, m_log[1]);
+        record(m_a, "");
+        record(m_b, "b ");
     }
 
     void cleanup()
@@ -182,69 +217,54 @@ private Q_SLOTS:
         m_held = false;
         m_other.reset();
         m_window.reset();
-        m_log[0].clear();
-        m_log[1].clear();
+        m_log.clear();
         setFixedSystemColors(false);
     }
 
     void events_data()
     {
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QString>("a");
-        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("log");
         const QString in = "MouseIn 0; MouseMove 0 0 50 15; ", click = "MouseDown 1 0 50 15; Click*; MouseUp 1 0 50 15";
         const QString space = "KeyDown 32 0; Click; MouseUp 1 0 0 0; KeyUp 32 0";
-        QTest::newRow("mouse click, then a move") << "m 50 15; p 1 50 15; r 1 50 15; m 51 15"
-                                                  << in + click + "; MouseIn 0; MouseMove 0 0 51 15" << "";
-        QTest::newRow("drag out and release") << "m 50 15; p 1 50 15; m 50 45; r 1 50 45"
-                                              << in + "MouseDown 1 0 50 15; MouseOut 0; MouseMove 1 0 out; MouseUp 1 0 out" << "";
-        QTest::newRow("right click") << "m 50 15; p 2 50 15; r 2 50 15" << in + "MouseDown 2 0 50 15; MouseUp 2 0 50 15" << "";
-        QTest::newRow("pressed outside, moved on held") << "h 50 15; r 1 50 15"
-                                                        << "MouseIn 0; MouseMove 1 0 50 15; Click*; MouseUp 1 0 50 15" << "";
-        QTest::newRow("double click") << "p 1 50 15; r 1 50 15; d 50 15; r 1 50 15" << click + "; " + click << "";
-        QTest::newRow("pointer leaves") << "m 50 15; m 50 45" << in + "MouseOut 0; MouseMove 0 0 out" << "";
-        QTest::newRow("window deactivated") << "m 50 15; w" << in + "MouseOut 0; MouseMove 0 0 50 15" << "";
-        QTest::newRow("space, three auto-repeat pairs")
-            << "k+ Space; k~ Space; k* Space; k~ Space; k* Space; k~ Space; k* Space; k- Space"
-            << "KeyDown 32 0; KeyDown 32 0; KeyDown 32 0; " + space << "";
-        QTest::newRow("space carried from another button") << "k+ Space; T; k- Space" << "KeyDown 32 0" << "KeyUp 32 0";
+        const auto row = [](const char *name, const QString &script, const QString &log) { QTest::newRow(name) << script << log; };
+        row("mouse click, then a move", "m 50 15; p 1 50 15; r 1 50 15; m 51 15", in + click + "; MouseIn 0; MouseMove 0 0 51 15");
+        row("drag out and release", "m 50 15; p 1 50 15; m 50 45; r 1 50 45",
+            in + "MouseDown 1 0 50 15; MouseOut 0; MouseMove 1 0 out; MouseUp 1 0 out");
+        row("right click", "m 50 15; p 2 50 15; r 2 50 15", in + "MouseDown 2 0 50 15; MouseUp 2 0 50 15");
+        row("pressed outside, moved on held", "h 50 15; r 1 50 15", "MouseIn 0; MouseMove 1 0 50 15; Click*; MouseUp 1 0 50 15");
+        row("double click", "p 1 50 15; r 1 50 15; d 50 15; r 1 50 15", click + "; " + click);
+        row("pointer leaves", "m 50 15; m 50 45", in + "MouseOut 0; MouseMove 0 0 out");
+        row("window deactivated", "m 50 15; w", in + "MouseOut 0; MouseMove 0 0 50 15");
+        row("space, three auto-repeat pairs", "k+ Space; k~ Space; k* Space; k~ Space; k* Space; k~ Space; k* Space; k- Space",
+            "KeyDown 32 0; KeyDown 32 0; KeyDown 32 0; " + space);
+        row("space carried from another button", "k+ Space; T; k- Space", "KeyDown 32 0; b KeyUp 32 0");
         for (const auto &[key, code] : {std::pair{"Return", 13}, {"Escape", 27}, {"Left", 37}, {"Up", 38}, {"Right", 39}, {"Down", 40}})
-            QTest::newRow(key) << QStringLiteral("k+ %1; k- %1").arg(key) << QStringLiteral("KeyDown %1 0; KeyUp %1 0").arg(code) << "";
-        QTest::newRow("access key, focus on another") << "T; alt; f" << "Click; focus b" << "";
-        QTest::newRow("disabled, then enabled")
-            << "off; m 50 15; p 1 50 15; r 1 50 15; k+ Space; k- Space; alt; on; p 1 50 15; r 1 50 15" << click
-            << space + "; KeyDown 0 4";
-        QTest::newRow("hidden: access key") << "hide; alt" << "" << "KeyDown 0 4";
-        QTest::newRow("deleted in Click: mouse") << "del; p 1 50 15; r 1 50 15" << "MouseDown 1 0 50 15; Click*" << "";
-        QTest::newRow("deleted in Click: space") << "del; k+ Space; k- Space" << "KeyDown 32 0; Click" << "";
-        QTest::newRow("deleted in Click: access key") << "del; alt" << "Click" << "";
+            row(key, QStringLiteral("k+ %1; k- %1").arg(key), QStringLiteral("KeyDown %1 0; KeyUp %1 0").arg(code));
+        row("caption set in Click shows at once", "cap; p 1 50 15; r 1 50 15", "MouseDown 1 0 50 15; Click*; painted*; MouseUp 1 0 50 15");
+        row("access key, focus on another", "T; alt; ?focus", "Click; focus b");
+        row("disabled, then enabled", "off; m 50 15; p 1 50 15; r 1 50 15; k+ Space; k- Space; alt; on; p 1 50 15; r 1 50 15",
+            "b " + QString(space).replace("; ", "; b ") + "; b KeyDown 0 4; " + click);
+        row("hidden: access key", "hide; alt", "b KeyDown 0 4");
+        row("deleted in Click: mouse", "del; p 1 50 15; r 1 50 15", "MouseDown 1 0 50 15; Click*");
+        row("deleted in Click: space", "del; k+ Space; k- Space", "KeyDown 32 0; Click");
+        row("deleted in Click: access key", "del; alt", "Click");
+        const char *const keys[][2] = {{"A&&B", ""}, {"&&A&b", "b"}, {"&&&x", "x"}, {"&&a&&b", ""}, {"&&a&", ""},
+                                       {"&", ""},    {"abc&", ""},   {"x&&", ""},   {"x&Y&z", "y"}, {"&Печать", "п"}};
+        for (const auto &[caption, key] : keys)
+            row(caption, QStringLiteral("c %1; ?key").arg(QString::fromUtf8(caption)), "key " + QString::fromUtf8(key));
+        row("XP colours on a hidden button", "hide; colours; style 3; pic; ?colours", "colours e6aa8c 4799e1 30201");
+        row("XP colours, disabled", "hide; off; colours; style 3; pic; ?colours", "colours 7 9 0");
+        row("XP colours, look 1", "hide; colours; style 1; pic; ?colours", "colours 7 9 30201");
+        row("tooltip replaced, then removed", "tip Печать; tip Конверт; ?tip; tip; ?tip", "tip Конверт; tip ");
+        row("no events while the face is drawn", "pic; timer; refresh; wait", "refreshed; timer");
     }
 
     void events()
     {
         QFETCH(QString, script);
-        QFETCH(QString, a);
-        QFETCH(QString, b);
         run(script);
-        QCOMPARE(m_log[0].join("; "), a);
-        QCOMPARE(m_log[1].join("; "), b);
-    }
-
-    void accessKeys_data()
-    {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("key");
-        const char *const rows[][2] = {{"&Печать", "п"}, {"A&&B", ""}, {"&&A&b", "b"}, {"&&&x", "x"}, {"&&a&&b", ""},
-                                       {"&&a&", ""},      {"&", ""},     {"abc&", ""},   {"x&&", ""},   {"x&Y&z", "y"}};
-        for (const auto &row : rows)
-            QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
-    }
-
-    void accessKeys()
-    {
-        QFETCH(QString, caption);
-        m_b->setCaption(caption);
-        QTEST(m_b->AccessKey(), "key");
+        QTEST(m_log.join("; "), "log");
     }
 
     void storedSettings()
@@ -277,33 +297,6 @@ private Q_SLOTS:
         QVERIFY(b->mhwnd() != m_a->mhwnd());
     }
 
-    // Refresh of a hidden button overwrites the XP colours (enabled, look 3
-    // only) and takes the mask colour from the bitmap (enabled only).
-    void coloursOverwrittenWhileHidden_data()
-    {
-        QTest::addColumn<int>("style");
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<QString>("colours");
-        QTest::newRow("look 3") << 3 << true << "e6aa8c 4799e1 30201";
-        QTest::newRow("look 3 disabled") << 3 << false << "7 9 0";
-        QTest::newRow("look 1") << 1 << true << "7 9 30201";
-    }
-
-    void coloursOverwrittenWhileHidden()
-    {
-        QFETCH(int, style);
-        QFETCH(bool, enabled);
-        XpB hidden;
-        hidden.setButtonStyle(style);
-        hidden.setEnabledCtrl(enabled);
-        hidden.setXPColor_Pressed(7);
-        hidden.setXPColor_Hover(9);
-        hidden.setXPDefaultColors(true);
-        hidden.setPicture(PictureObject::fromBitmap(bitmap(qRgb(1, 2, 3))));
-        QTEST(QStringLiteral("%1 %2 %3").arg(hidden.XPColor_Pressed(), 0, 16).arg(hidden.XPColor_Hover(), 0, 16).arg(hidden.MaskColor(), 0, 16),
-              "colours");
-    }
-
     void sizes_data()
     {
         QTest::addColumn<QString>("caption");
@@ -332,20 +325,6 @@ private Q_SLOTS:
         QCOMPARE(b->size(), QSize(10, 10));
     }
 
-    void captionSetInClickIsPaintedAtOnce()
-    {
-        PaintCounter paints;
-        m_a->installEventFilter(&paints);
-        bool painted = false;
-        connect(m_a, &XpB::Click, this, [&] {
-            const int before = paints.count;
-            m_a->setCaption(QStringLiteral("Проверка обновления..."));
-            painted = paints.count > before && shot(m_a).pixel(0, 0) == qRgb(0, 0, 0);
-        });
-        run("m 50 15; p 1 50 15; r 1 50 15");
-        QVERIFY(painted);
-    }
-
     void buttonInADisabledContainer()
     {
         auto *panel = new QWidget(m_window.get());
@@ -362,22 +341,6 @@ private Q_SLOTS:
         panel->setEnabled(true);
         QTest::mouseClick(inside, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
-    }
-
-    void tooltipAndRedraws()
-    {
-        m_a->setMyTip(QStringLiteral("Печать"));
-        m_a->setMyTip(QStringLiteral("Конверт"));
-        QCOMPARE(m_a->toolTip(), "Конверт");
-        m_a->setMyTip(QString());
-        QCOMPARE(m_a->toolTip(), QString());
-        // No window events run while the face, a bitmap's too, is drawn.
-        m_a->setPicture(PictureObject::fromBitmap(bitmap(qRgb(1, 2, 3))));
-        bool ran = false;
-        QTimer::singleShot(0, m_a, [&] { ran = true; });
-        m_a->Refresh();
-        QVERIFY(!ran);
-        QTRY_VERIFY(ran);
     }
 
     void pushButtonClickComesFromTheUserOnly()
