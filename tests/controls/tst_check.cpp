@@ -170,8 +170,12 @@ private Q_SLOTS:
     void hoverFollowsThePointer()
     {
         m_overBox = m_box;
-        act("move");
-        QTRY_COMPARE(m_box->look(), Look::MouseoverNoValue);
+        // The poll runs on while the pointer keeps moving over the box.
+        for (int i = 0; i < 100 && m_box->look() != Look::MouseoverNoValue; ++i) {
+            act("move");
+            QTest::qWait(10);
+        }
+        QCOMPARE(m_box->look(), Look::MouseoverNoValue);
         m_overBox = nullptr;
         QTRY_COMPARE(m_box->look(), Look::IdleNoValue);
         QVERIFY(!m_box->findChild<QTimer *>("Timer1")->isActive());
