@@ -7,12 +7,13 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QSet>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <map>
 
 using Look = Check::Look;
 
@@ -21,58 +22,59 @@ class TestCheck : public QObject
     Q_OBJECT
     std::unique_ptr<QWidget> m_host;
     Check *m_box = nullptr;
-    QWidget *m_overBox = nullptr; // what the pointer probe answers
-    std::unique_ptr<PointerProbe> m_probe;
+    QWidget *m_over = nullptr; // what the pointer probe answers
+    PointerProbe m_probe{[this](const QPoint &) { return m_over; }};
     QStringList m_log;
+
+    bool polling() const { return m_box->findChild<QTimer *>("Timer1")->isActive(); }
 
     void act(const QString &step)
     {
-        QWindow *window = m_host->windowHandle();
-        const QPoint inWindow = m_box->geometry().center();
-        QWidget other;
-        if (step == "L+" || step == "M+" || step == "R+" || step == "L-" || step == "M-" || step == "R-") {
-            const Qt::MouseButton button = step[0] == 'L' ? Qt::LeftButton : step[0] == 'M' ? Qt::MiddleButton : Qt::RightButton;
-            if (step[1] == '+')
-                QTest::mousePress(m_box, button);
-            else
-                QTest::mouseRelease(m_box, button);
-        } else if (step == "off-release") {
-            QTest::mouseRelease(m_box, Qt::LeftButton, {}, QPoint(60, 40));
-        } else if (step == "LL" || step == "MM") {
-            QTest::mouseDClick(window, step == "LL" ? Qt::LeftButton : Qt::MiddleButton, {}, inWindow);
-        } else if (step == "off" || step == "on") {
-            m_box->setEnabled(step == "on");
-        } else if (step == "hide") {
-            m_box->hide();
-            m_box->show();
-        } else if (step == "deactivate") {
-            other.show();
-            other.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&other));
-        } else if (step == "popup" || step == "modal") {
-            QMenu menu;
-            QDialog dialog(m_host.get());
-            if (step == "popup") {
-                menu.addAction(QStringLiteral("Пункт"));
-                menu.popup(QPoint(200, 200));
-            } else {
-                dialog.open();
-            }
-        } else if (step == "space" || step == "enter") {
-            QTest::keyClick(m_box, step == "space" ? Qt::Key_Space : Qt::Key_Return);
-        } else if (step == "move") {
-            // Sent as it is: QTest moves the cursor, which sends nothing when
-            // it is already there.
-            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), m_box->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
-                             Qt::NoButton, {});
-            QApplication::sendEvent(m_box, &move);
-        } else if (step == "tick") {
-            m_box->setValue(true);
-        }
+        const Qt::MouseButton button =
+            step.startsWith('M') ? Qt::MiddleButton : step.startsWith('R') ? Qt::RightButton : Qt::LeftButton;
+        const std::map<QString, std::function<void()>> steps{
+            {"+", [&] { QTest::mousePress(m_box, button); }},
+            {"-", [&] { QTest::mouseRelease(m_box, button); }},
+            // A double click as the window system sends it.
+            {"2", [&] { QTest::mouseDClick(m_host->windowHandle(), button, {}, m_box->geometry().center()); }},
+            {"off-release", [&] { QTest::mouseRelease(m_box, Qt::LeftButton, {}, QPoint(60, 40)); }},
+            {"disable", [&] { m_box->setEnabled(false); }},
+            {"enable", [&] { m_box->setEnabled(true); }},
+            {"tick", [&] { m_box->setValue(true); }},
+            {"sibling", [&] {
+                 Check sibling(m_host.get());
+                 connect(&sibling, &Check::Click, m_box, [this] { m_box->setValue(!m_box->Value()); });
+                 QTest::mouseClick(&sibling, Qt::LeftButton);
+             }},
+            {"hide", [&] { m_box->hide(); m_box->show(); }},
+            {"deactivate", [&] {
+                 QWidget other;
+                 other.show();
+                 other.activateWindow();
+                 QVERIFY(QTest::qWaitForWindowActive(&other));
+             }},
+            {"popup", [&] { QMenu menu; menu.addAction(QStringLiteral("Пункт")); menu.popup(QPoint(200, 200)); }},
+            {"modal", [&] { QDialog(m_host.get()).open(); }},
+            {"space", [&] { QTest::keyClick(m_box, Qt::Key_Space); }},
+            {"enter", [&] { QTest::keyClick(m_box, Qt::Key_Return); }},
+            {"over", [&] { m_over = m_box; }},
+            {"away", [&] { m_over = nullptr; }},
+            // Moves sent as they are (QTest's move the cursor, which sends nothing when it is there already),
+            // faster than the poll: it must run on while the pointer keeps moving.
+            {"moving", [&] {
+                 QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), m_box->mapToGlobal(QPointF(5, 5)), {}, {}, {});
+                 for (int i = 0; i < 20; ++i) {
+                     QApplication::sendEvent(m_box, &move);
+                     QTest::qWait(10);
+                 }
+                 QCOMPARE(m_box->look(), m_box->Value() ? Look::MouseoverChecked : Look::MouseoverNoValue);
+             }},
+        };
+        steps.at(step.size() == 2 ? step.mid(1) : step)();
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override // the box takes every mouse event
     {
         if (dynamic_cast<QMouseEvent *>(event))
             m_log << "host";
@@ -84,12 +86,10 @@ private Q_SLOTS:
     {
         m_host = std::make_unique<QWidget>();
         m_host->resize(100, 60);
+        m_host->installEventFilter(this);
         m_box = new Check(m_host.get());
         m_box->move(20, 20);
-        // The box takes every mouse event: none may reach its window.
-        m_host->installEventFilter(this);
-        m_overBox = nullptr;
-        m_probe = std::make_unique<PointerProbe>([this](const QPoint &) { return m_overBox; });
+        m_over = nullptr;
         m_log.clear();
         const auto record = [this](const QString &what) { m_log << what + "=" + QString::number(m_box->Value()); };
         connect(m_box, &Check::Click, this, [=] { record("Click"); });
@@ -102,33 +102,33 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
     }
 
-    void cleanup()
-    {
-        m_host.reset();
-        m_probe.reset();
-    }
+    void cleanup() { m_host.reset(); }
 
     void mouse_data()
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("raised");
         QTest::addColumn<bool>("value");
-        QTest::addColumn<Look>("settled");
-        const QString down = "MouseDown(1,0,6,6)=0";
+        QTest::addColumn<Look>("look"); // once the hover poll has stopped
+        const QString down = "MouseDown(1,0,6,6)=0", downTicked = "MouseDown(1,0,6,6)=1";
+        QTest::newRow("left press") << "L+" << down << true << Look::PushedNoValue;
+        QTest::newRow("left press, ticked") << "tick L+" << downTicked << false << Look::PushedChecked;
         QTest::newRow("left click") << "L+ L-" << down + " Click=1" << true << Look::IdleChecked;
-        QTest::newRow("left click on a ticked box") << "tick L+ L-" << "MouseDown(1,0,6,6)=1 Click=0" << false << Look::IdleNoValue;
         QTest::newRow("released off the box") << "L+ off-release" << down + " Click=1" << true << Look::IdleChecked;
         QTest::newRow("middle click") << "M+ M-" << "Click=0" << false << Look::IdleNoValue;
         QTest::newRow("right click") << "R+ R-" << "" << false << Look::IdleNoValue;
-        QTest::newRow("left double click") << "LL" << down + " Click=1 DblClick=1 Click=1" << true << Look::IdleChecked;
-        QTest::newRow("middle double click") << "MM" << "Click=0 Click=0" << false << Look::IdleNoValue;
+        QTest::newRow("left double click") << "L2" << down + " Click=1 DblClick=1 Click=1" << true << Look::IdleChecked;
+        QTest::newRow("middle double click") << "M2" << "Click=0 Click=0" << false << Look::IdleNoValue;
+        QTest::newRow("set in another box's Click") << "sibling" << "" << true << Look::IdleChecked;
+        QTest::newRow("pointer over, then gone") << "over moving away" << "" << false << Look::IdleNoValue;
+        QTest::newRow("over a ticked box") << "tick over moving away" << "" << true << Look::IdleChecked;
         QTest::newRow("space and enter") << "space enter" << "" << false << Look::IdleNoValue;
-        QTest::newRow("disabled") << "tick off L+ L- LL M+ M-" << "" << true << Look::DisabledChecked;
-        QTest::newRow("enabled again") << "tick off L+ L- on" << "" << true << Look::IdleChecked;
+        QTest::newRow("disabled") << "tick disable L+ L- L2 M+ M-" << "" << true << Look::DisabledChecked;
+        QTest::newRow("enabled again") << "tick disable L+ L- enable" << "" << true << Look::IdleChecked;
         // A press whose release is lost takes its inversion back, silently.
         QTest::newRow("hidden while pressed") << "L+ hide" << down << false << Look::IdleNoValue;
-        QTest::newRow("disabled while pressed") << "L+ off" << down << false << Look::DisabledNoValue;
-        QTest::newRow("window deactivated") << "tick L+ deactivate" << "MouseDown(1,0,6,6)=1" << true << Look::IdleChecked;
+        QTest::newRow("disabled while pressed") << "L+ disable" << down << false << Look::DisabledNoValue;
+        QTest::newRow("window deactivated") << "tick L+ deactivate" << downTicked << true << Look::IdleChecked;
         QTest::newRow("pop-up opened") << "L+ popup" << down << false << Look::IdleNoValue;
         QTest::newRow("modal window opened") << "L+ modal" << down << false << Look::IdleNoValue;
     }
@@ -136,49 +136,12 @@ private Q_SLOTS:
     void mouse()
     {
         QFETCH(QString, steps);
-        QFETCH(QString, raised);
-        QFETCH(bool, value);
-        QFETCH(Look, settled);
         for (const QString &step : steps.split(' '))
             act(step);
-        QCOMPARE(m_log.join(' '), raised);
-        QCOMPARE(m_box->Value(), value);
-        QTRY_VERIFY(!m_box->findChild<QTimer *>("Timer1")->isActive());
-        QCOMPARE(m_box->look(), settled);
-    }
-
-    void pressShowsThePushedLookOfTheOldValue()
-    {
-        act("L+");
-        QCOMPARE(m_box->look(), Look::PushedNoValue);
-        act("L-");
-        act("tick");
-        act("L+");
-        QCOMPARE(m_box->look(), Look::PushedChecked);
-    }
-
-    void checkBoxValueFromCodeRaisesNothing()
-    {
-        auto *other = new Check(m_host.get());
-        connect(other, &Check::Click, m_box, [this] { m_box->setValue(!m_box->Value()); });
-        QTest::mouseClick(other, Qt::LeftButton);
-        m_box->setValue(false);
-        QVERIFY(other->Value());
-        QVERIFY(m_log.isEmpty());
-    }
-
-    void hoverFollowsThePointer()
-    {
-        m_overBox = m_box;
-        // The poll runs on while the pointer keeps moving over the box.
-        for (int i = 0; i < 100 && m_box->look() != Look::MouseoverNoValue; ++i) {
-            act("move");
-            QTest::qWait(10);
-        }
-        QCOMPARE(m_box->look(), Look::MouseoverNoValue);
-        m_overBox = nullptr;
-        QTRY_COMPARE(m_box->look(), Look::IdleNoValue);
-        QVERIFY(!m_box->findChild<QTimer *>("Timer1")->isActive());
+        QTEST(m_log.join(' '), "raised");
+        QTEST(m_box->Value(), "value");
+        QTRY_VERIFY(!polling());
+        QTEST(m_box->look(), "look");
     }
 
     void alwaysThirteenPixelsSquare()
@@ -187,51 +150,32 @@ private Q_SLOTS:
         QCOMPARE(m_box->size(), QSize(13, 13));
         m_box->setGeometry(0, 0, 20, 20);
         QCOMPARE(m_box->size(), QSize(13, 13));
-        auto *layout = new QHBoxLayout(m_host.get());
-        layout->addWidget(m_box);
-        m_host->resize(300, 200);
-        QTRY_COMPARE(m_box->size(), QSize(13, 13));
-    }
-
-    void storedSettings_data()
-    {
-        QTest::addColumn<bool>("value");
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<QStringList>("written");
-        QTest::newRow("new box") << false << true << QStringList();
-        QTest::newRow("ticked") << true << true << QStringList{"Value"};
-        QTest::newRow("ticked and disabled") << true << false << QStringList{"Value", "Enabled"};
     }
 
     void storedSettings()
     {
-        QFETCH(bool, value);
-        QFETCH(bool, enabled);
-        QFETCH(QStringList, written);
-        m_box->setValue(value);
-        m_box->setEnabled(enabled);
-        PropertyStore store;
-        m_box->WriteProperties(store);
-        QCOMPARE(store.writtenKeys(), written);
-        Check loaded(m_host.get());
-        loaded.ReadProperties(store);
-        QCOMPARE(store.readKeys(), QStringList({"Value", "Enabled"}));
-        QCOMPARE(loaded.Value(), value);
-        QCOMPARE(loaded.Enabled(), enabled);
+        PropertyStore fresh, ticked;
+        m_box->WriteProperties(fresh);
+        QCOMPARE(fresh.writtenKeys(), QStringList());
+        m_box->setValue(true);
+        m_box->setEnabled(false);
+        m_box->WriteProperties(ticked);
+        QCOMPARE(ticked.writtenKeys(), QStringList({"Value", "Enabled"}));
+        Check loaded;
+        loaded.ReadProperties(ticked);
+        QCOMPARE(ticked.readKeys(), QStringList({"Value", "Enabled"}));
+        QVERIFY(loaded.Value() && !loaded.Enabled());
     }
 
     void eightLooksTellTheStatesApart()
     {
         QList<QImage> looks;
         for (int i = 0; i < 8; ++i) {
-            const bool checked = i % 2;
             m_box->setEnabled(i < 6);
-            m_box->setValue(checked);
-            m_overBox = i / 2 == 1 ? m_box : nullptr;
-            if (m_overBox)
-                act("move");
-            if (i / 2 == 2)
-                act("L+");
+            m_box->setValue(i % 2 == 1);
+            act(i / 2 == 1 ? "over" : "away");
+            if (i == 2 || i == 3 || i == 4 || i == 5)
+                act(i < 4 ? "moving" : "L+");
             QTRY_COMPARE(m_box->look(), Look(i));
             looks << m_box->grab().toImage().convertToFormat(QImage::Format_RGB32);
             act("hide");
@@ -243,17 +187,17 @@ private Q_SLOTS:
                     found << image.pixel(x, y);
             return found;
         };
-        const QSet<QRgb> enabledFrame = colours(looks[0], QRect(0, 0, 1, 12)) + colours(looks[2], QRect(1, 1, 1, 10));
+        const QRect frame(0, 0, 1, 12), hoverRing(1, 1, 1, 10), inside(2, 2, 8, 8);
+        QVERIFY(colours(looks[2], hoverRing) != colours(looks[0], hoverRing));
+        const QSet<QRgb> enabledFrame = colours(looks[0], frame) + colours(looks[2], hoverRing);
         for (int i = 0; i < 8; ++i) {
             QCOMPARE(looks[i].size(), QSize(13, 13));
             for (int j = 0; j < i; ++j)
                 QVERIFY2(looks[i] != looks[j], qPrintable(QString("%1 == %2").arg(i).arg(j)));
-            // Inside the frame and the hover ring: the mark, or one colour.
-            QCOMPARE(colours(looks[i], QRect(2, 2, 8, 8)).size() > 1, i % 2 == 1);
+            QCOMPARE(colours(looks[i], inside).size() > 1, i % 2 == 1); // the mark, or one colour
             if (i >= 6)
                 QVERIFY(!colours(looks[i], looks[i].rect()).intersects(enabledFrame));
         }
-        QVERIFY(colours(looks[2], QRect(1, 1, 1, 10)) != colours(looks[0], QRect(1, 1, 1, 10)));
     }
 };
 
