@@ -32,6 +32,7 @@ class TestCheck : public QObject
     {
         const Qt::MouseButton button =
             step.startsWith('M') ? Qt::MiddleButton : step.startsWith('R') ? Qt::RightButton : Qt::LeftButton;
+        const auto modal = [this] { QDialog(m_host.get()).open(); };
         const std::map<QString, std::function<void()>> steps{
             {"+", [&] { QTest::mousePress(m_box, button); }},
             {"-", [&] { QTest::mouseRelease(m_box, button); }},
@@ -54,7 +55,9 @@ class TestCheck : public QObject
                  QVERIFY(QTest::qWaitForWindowActive(&other));
              }},
             {"popup", [&] { QMenu menu; menu.addAction(QStringLiteral("Пункт")); menu.popup(QPoint(200, 200)); }},
-            {"modal", [&] { QDialog(m_host.get()).open(); }},
+            {"modal", modal},
+            {"modal-on-down", [&] { connect(m_box, &Check::MouseDown, this, modal); }},
+            {"modal-on-click", [&] { connect(m_box, &Check::Click, this, modal); }},
             {"space", [&] { QTest::keyClick(m_box, Qt::Key_Space); }},
             {"enter", [&] { QTest::keyClick(m_box, Qt::Key_Return); }},
             {"over", [&] { m_over = m_box; }},
@@ -130,6 +133,9 @@ private Q_SLOTS:
         QTest::newRow("disabled while pressed") << "L+ disable" << down << false << Look::DisabledNoValue;
         QTest::newRow("window deactivated") << "tick L+ deactivate" << downTicked << true << Look::IdleChecked;
         QTest::newRow("pop-up opened") << "L+ popup" << down << false << Look::IdleNoValue;
+        QTest::newRow("modal window from MouseDown") << "modal-on-down L+" << down << false << Look::IdleNoValue;
+        QTest::newRow("modal window from Click") << "modal-on-click L+ L-" << down + " Click=1" << true
+                                                 << Look::IdleChecked;
         QTest::newRow("modal window opened") << "L+ modal" << down << false << Look::IdleNoValue;
     }
 
