@@ -104,6 +104,8 @@ Check::Check(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     // Moves without a button held start the hover poll.
     setMouseTracking(true);
+    // No mouse event goes on to the host window, a right click's menu
+    // request included.
     setAttribute(Qt::WA_NoMousePropagation);
     setContextMenuPolicy(Qt::PreventContextMenu);
 
