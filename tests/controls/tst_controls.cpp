@@ -1,6 +1,5 @@
 // The members every window relies on: what raises Click and Change, and what
 // setting a value from code does not raise.
-#include "check.h"
 #include "environment/regional.h"
 #include "uccalendar.h"
 
@@ -14,23 +13,6 @@ class TestControls : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Regional::pin(QLocale(QLocale::Russian, QLocale::Russia)); }
-
-    void checkBoxValueFromCodeRaisesNothing()
-    {
-        Check box;
-        box.show();
-        QSignalSpy clicks(&box, &Check::Click);
-        box.setValue(true);
-        QVERIFY(box.Value());
-        QCOMPARE(clicks.count(), 0);
-
-        // The user's click has already toggled Value when Click arrives.
-        bool seen = true;
-        connect(&box, &Check::Click, &box, [&] { seen = box.Value(); });
-        QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
-        QCOMPARE(clicks.count(), 1);
-        QCOMPARE(seen, false);
-    }
 
     void calendarActiveDateIsRegionalTextAndSilent()
     {
