@@ -5,6 +5,7 @@
 #include "database/command.h"
 #include "database/connection.h"
 #include "environment/environment.h"
+#include "pointerprobe.h"
 #include "profile/profilefile.h"
 #include "tablebackup.h"
 #include "tablescripts.h"
@@ -119,7 +120,13 @@ private:
 
     static XpB *button(QWidget *w, const char *name) { return child<XpB>(w, name); }
     static QString status(QWidget *w) { return child<QLabel>(w, "St")->text(); }
-    static void click(QWidget *w, const char *name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }
+    // Most windows here are not shown: the pointer is taken as over the button.
+    static void click(QWidget *w, const char *name)
+    {
+        XpB *target = button(w, name);
+        const PointerProbe over([target](const QPoint &) { return target; });
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
 
     // "C" when create is on, "D" when drop is, "P" when the tariff panel is; "-" when off.
     static QString look(QWidget *w)

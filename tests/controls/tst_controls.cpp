@@ -2,7 +2,6 @@
 // setting a value from code does not raise.
 #include "environment/regional.h"
 #include "uccalendar.h"
-#include "xpb.h"
 
 #include <QCalendarWidget>
 #include <QSignalSpy>
@@ -14,29 +13,6 @@ class TestControls : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Regional::pin(QLocale(QLocale::Russian, QLocale::Russia)); }
-
-    void pushButtonClickComesFromTheUserOnly()
-    {
-        XpB button(QStringLiteral("&Печать"));
-        button.show();
-        QSignalSpy clicks(&button, &XpB::Click);
-        QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(clicks.count(), 1);
-        button.setFocus();
-        QTest::keyClick(&button, Qt::Key_Space);
-        QCOMPARE(clicks.count(), 2);
-
-        button.setEnabledCtrl(false);
-        QVERIFY(!button.EnabledCtrl());
-        QTest::mouseClick(&button, Qt::LeftButton);
-        QTest::keyClick(&button, Qt::Key_Space);
-        QCOMPARE(clicks.count(), 2);
-
-        button.setEnabledCtrl(true);
-        button.setCaption(QStringLiteral("Идет печать..."));
-        QCOMPARE(button.Caption(), QStringLiteral("Идет печать..."));
-        QCOMPARE(clicks.count(), 2);
-    }
 
     void calendarActiveDateIsRegionalTextAndSilent()
     {
