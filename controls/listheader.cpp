@@ -1,183 +1,148 @@
 #include "listheader.h"
 
-#include <QApplication>
+#include "tabbedlistbox.h"
+
+#include <QFontDatabase>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
-bool hasCheckBox(const QModelIndex &index)
+// Tab stops are dialog units; one horizontal unit is 1.5 pixels here.
+constexpr qreal kPixelsPerUnit = 1.5;
+
+struct HeaderEntry
 {
-    return (index.flags() & Qt::ItemIsUserCheckable) && index.data(Qt::CheckStateRole).isValid();
+    QPointer<QHeaderView> hHeader;
+    QPointer<TabbedListBox> hList;
+};
+
+std::vector<HeaderEntry> &headerTable()
+{
+    static std::vector<HeaderEntry> table;
+    return table;
 }
 
-// Draws each tab-separated field of a list line from the left edge of its
-// header column, which is what tab stops taken from the header give. A line's
-// check box stands under the first column.
-class TabStopDelegate : public QStyledItemDelegate
+// A header bound to its own list: whatever the table holds, its paints
+// reach that list and no other.
+class ListHeader : public QHeaderView
 {
 public:
-    TabStopDelegate(QHeaderView *header, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_header(header)
+    ListHeader(TabbedListBox *list, QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+        , m_list(list)
     {
+        setModel(new QStandardItemModel(this));
+        setSectionsClickable(false);
+        setSectionsMovable(false);
+        setSectionResizeMode(QHeaderView::Interactive);
+        setStretchLastSection(false);
+        // A column may be narrower than its heading ("*" over check boxes).
+        setMinimumSectionSize(0);
     }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
+    // A later header may be given the address of this one; this entry must
+    // not be found under it.
+    ~ListHeader() override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QString line = opt.text;
-        opt.text.clear();
-        // The style would draw the check box at the line's left edge; it is
-        // drawn under its column instead.
-        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-
-        const bool checkable = hasCheckBox(index);
-        if (checkable) {
-            QStyleOptionViewItem box = opt;
-            box.rect = checkRect(option);
-            box.state &= ~QStyle::State_HasFocus;
-            switch (opt.checkState) {
-            case Qt::Unchecked:
-                box.state |= QStyle::State_Off;
-                break;
-            case Qt::PartiallyChecked:
-                box.state |= QStyle::State_NoChange;
-                break;
-            case Qt::Checked:
-                box.state |= QStyle::State_On;
-                break;
-            }
-            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, opt.widget);
-        }
-
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        const int columns = m_header ? m_header->count() : 0;
-        const int first = checkable ? 1 : 0;
-        painter->save();
-        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected
-                                              ? QPalette::HighlightedText : QPalette::Text));
-        const QFontMetrics metrics = painter->fontMetrics();
-        int previousEnd = 0;
-        for (int i = 0; i < fields.size(); ++i) {
-            const int column = i + first;
-            int left = 2;
-            int right = opt.rect.width();
-            if (column < columns) {
-                left = m_header->sectionPosition(column) + 2;
-                if (column + 1 < columns)
-                    right = m_header->sectionPosition(column + 1) - 2;
-            } else if (columns > 0) {
-                left = m_header->sectionPosition(columns - 1) + m_header->sectionSize(columns - 1) + 2;
-            }
-            // The first field is the line's key (the outgoing number in the
-            // lists of letters) and is never cut: when it runs past its
-            // column, the next field starts after it.
-            QString text = fields.at(i);
-            if (i > 0) {
-                left = qMax(left, previousEnd + 4);
-                text = metrics.elidedText(text, Qt::ElideRight, qMax(0, right - left));
-            }
-            const int width = i > 0 ? qMax(0, right - left) : metrics.horizontalAdvance(text);
-            painter->drawText(QRect(opt.rect.left() + left, opt.rect.top(), width, opt.rect.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter, text);
-            previousEnd = left + metrics.horizontalAdvance(text);
-        }
-        painter->restore();
+        auto &table = headerTable();
+        table.erase(std::remove_if(table.begin(), table.end(),
+                                   [this](const HeaderEntry &entry) {
+                                       return entry.hHeader.isNull() || entry.hHeader.data() == this;
+                                   }),
+                    table.end());
     }
 
-    // The check box toggles where it is drawn: a left release over it or
-    // Space on the current line. A press is left to the list, so the line
-    // pressed becomes the current one.
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override
+protected:
+    // Every paint of the header follows a change of its columns, a drag of a
+    // divider included, so the list's stops are taken from it right after.
+    void paintEvent(QPaintEvent *event) override
     {
-        if (!hasCheckBox(index))
-            return QStyledItemDelegate::editorEvent(event, model, option, index);
-        if (!(index.flags() & Qt::ItemIsEnabled))
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() != Qt::LeftButton || !checkRect(option).contains(mouse->position().toPoint()))
-                return false;
-            // The release that ends a double click toggles again.
-            if (event->type() == QEvent::MouseButtonDblClick)
-                return true;
-            break;
+        QHeaderView::paintEvent(event);
+        if (!m_list)
+            return;
+        QList<int> stops;
+        for (int i = 0; i + 1 < count(); ++i) {
+            const int right = sectionViewportPosition(i) + sectionSize(i);
+            stops.append(int(std::nearbyint(right / kPixelsPerUnit)));
         }
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key != Qt::Key_Space && key != Qt::Key_Select)
-                return false;
-            break;
-        }
-        default:
-            return false;
-        }
-        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        // One call clears the old stops and sets the new ones, so the list
+        // repaints only when they change.
+        m_list->setTabStops(stops);
+        m_list->setUpdatesEnabled(true);
     }
 
 private:
-    // The check box, centred in the first column of the line.
-    QRect checkRect(const QStyleOptionViewItem &option) const
-    {
-        const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-        const int size = qMin(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget),
-                              option.rect.height());
-        int left = 0;
-        int width = 20;
-        if (m_header && m_header->count() > 0) {
-            left = m_header->sectionPosition(0);
-            width = m_header->sectionSize(0);
-        }
-        return QRect(option.rect.left() + left + qMax(0, (width - size) / 2),
-                     option.rect.top() + (option.rect.height() - size) / 2, size, size);
-    }
-
-    QPointer<QHeaderView> m_header;
+    QPointer<TabbedListBox> m_list;
 };
 
 } // namespace
 
-QHeaderView *CreateListHeader(QListWidget *hList, int x, int y, int width, int height, int)
+QHeaderView *CreateListHeader(TabbedListBox *hList, int x, int y, int width, int height, int)
 {
-    QWidget *parent = hList->parentWidget();
-    auto *header = new QHeaderView(Qt::Horizontal, parent);
-    auto *model = new QStandardItemModel(0, 0, header);
-    header->setModel(model);
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(false);
-    // Columns narrower than a heading's text are common ("*" over check boxes).
-    header->setMinimumSectionSize(0);
+    if (!hList)
+        return nullptr;
+    auto *header = new ListHeader(hList, hList->parentWidget());
     header->setGeometry(x, y, width, height);
+    // Just under the list, so the list covers the header's lower edge, yet
+    // above the window's background picture.
+    header->stackUnder(hList);
+    header->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     header->show();
-    hList->setItemDelegate(new TabStopDelegate(header, hList));
-    QObject::connect(header, &QHeaderView::sectionResized, hList->viewport(),
-                     [hList] { hList->viewport()->update(); });
+    RegisterHeader(header, hList);
     return header;
 }
 
-void AddHeaderColumn(QHeaderView *hHeader, int index, int width, int, int,
+void AddHeaderColumn(QHeaderView *hHeader, int index, int width, int, int format,
                      const QString &text, void *)
 {
-    auto *model = qobject_cast<QStandardItemModel *>(hHeader->model());
+    auto *model = hHeader ? qobject_cast<QStandardItemModel *>(hHeader->model()) : nullptr;
     if (!model)
         return;
     index = qBound(0, index, model->columnCount());
     model->insertColumn(index);
     model->setHeaderData(index, Qt::Horizontal, text);
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if ((format & 3) == 1)
+        alignment = Qt::AlignRight;
+    else if ((format & 3) == 2)
+        alignment = Qt::AlignHCenter;
+    model->setHeaderData(index, Qt::Horizontal, QVariant::fromValue(alignment | Qt::AlignVCenter),
+                         Qt::TextAlignmentRole);
     hHeader->resizeSection(index, width);
+}
+
+int RegisterHeader(QHeaderView *hHeader, TabbedListBox *hList)
+{
+    auto &table = headerTable();
+    table.push_back({hHeader, hList});
+    return int(table.size()) - 1;
+}
+
+int HeaderTableUpper()
+{
+    return int(headerTable().size()) - 1;
+}
+
+int FindHeader(const QHeaderView *hHeader)
+{
+    const auto &table = headerTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (hHeader && table[i].hHeader.data() == hHeader)
+            return int(i);
+    }
+    return -1;
+}
+
+int GetHeaderEntry(const QHeaderView *hHeader, TabbedListBox *&hList)
+{
+    const int index = FindHeader(hHeader);
+    if (index >= 0)
+        hList = headerTable()[size_t(index)].hList;
+    return index;
 }

@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "addressrules.h"
+#include "boxquote.h"
 #include "clsini.h"
 #include "currentletter.h"
 #include "letterregistry.h"
@@ -673,7 +674,7 @@ void LettrixMain::Command3_Click()
         return;
     }
     if (!Regional::TextToDate(Text8->text()).isValid()) {
-        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + Text8->text(), vbCritical, error);
+        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + BoxQuote(Text8->text()), vbCritical, error);
         return;
     }
 
@@ -716,9 +717,10 @@ void LettrixMain::RegisterItem()
     try {
         registered = RegisterLetter(objADOConnection, row);
     } catch (const DbException &e) {
-        MsgBox(QStringLiteral("Отправление не внесено в реестр, исходящий номер не присвоен.") + kCrLf
-                   + e.error().Description,
-               vbCritical, QStringLiteral("Ошибка"));
+        const QString notRegistered = QStringLiteral("Отправление не внесено в реестр, исходящий номер не присвоен.");
+        // The status line must not go on naming the number of the letter before.
+        St->setText(notRegistered);
+        MsgBox(notRegistered + kCrLf + e.error().Description, vbCritical, QStringLiteral("Ошибка"));
         return;
     }
     ItemCreator = row.creator;

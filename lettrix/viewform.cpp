@@ -1,6 +1,7 @@
 #include "viewform.h"
 
 #include "lettrixmain.h"
+#include "boxquote.h"
 
 #include "check.h"
 #include "environment/environment.h"
@@ -62,7 +63,7 @@ void ViewForm::buildControls()
     Label1 = named<QLabel>(QStringLiteral("Label1"), QString(), this);
     Label1->setGeometry(420, 12, 468, 24);
 
-    List1 = named<QListWidget>(QStringLiteral("List1"), this);
+    List1 = named<TabbedListBox>(QStringLiteral("List1"), this);
     List1->setGeometry(12, 70, 650, 380);
     List1->setUniformItemSizes(true);
     // Every field is cut to its column, so there is nothing to scroll sideways.
@@ -143,7 +144,7 @@ void ViewForm::LoadDay(int kind)
     const QDate day = Regional::TextToDate(Text4->text());
     if (!day.isValid()) {
         List1->clear();
-        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + Text4->text(), vbCritical,
+        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + BoxQuote(Text4->text()), vbCritical,
                QStringLiteral("Ошибка"));
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tabbedlistbox.h"
+
 #include <QDialog>
 
 #include <array>
@@ -54,7 +56,7 @@ private:
 
     // Controls, named as the clerk's form names them.
     QLabel *bg = nullptr;
-    QListWidget *List1 = nullptr;
+    TabbedListBox *List1 = nullptr;
     QHeaderView *m_header = nullptr;
     std::array<Check *, 2> Check2{};
     std::array<QLabel *, 2> Check2Label{};

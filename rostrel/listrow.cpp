@@ -39,3 +39,20 @@ QString ListRowLine(const ListRow &row)
     return QLatin1Char(' ') + row.NUMBER + tab + row.FIO.left(22) + tab + row.ADRESS.left(50) + tab
            + row.NOTES.left(16) + tab + row.WEIGHT.left(5);
 }
+
+QString SameLetterCondition()
+{
+    // The record holds a Null text as empty and a Null number as 0, and the
+    // address on one line; the row is compared the same way. PDATE is
+    // stored to a ten-thousandth of a second but read to a millisecond, so
+    // the time read stands for the millisecond that begins with it.
+    return QStringLiteral("ID=? AND COALESCE(NUMBER, '')=? AND PDATE>=? AND PDATE<? AND COALESCE(TYPEM, 0)=? "
+                          "AND COALESCE(REESTR, 0)=? AND COALESCE(FIO, '')=? AND COALESCE(NOTES, '')=? "
+                          "AND REPLACE(COALESCE(ADRESS, ''), ASCII_CHAR(13) || ASCII_CHAR(10), ', ')=?");
+}
+
+QVariantList SameLetterBindings(const ListRow &row)
+{
+    return {row.ID,    row.NUMBER, row.PDATE, row.PDATE.addMSecs(1), row.TYPEM,
+            row.REESTR, row.FIO,   row.NOTES, row.ADRESS};
+}

@@ -42,3 +42,14 @@ ListRow ReadListRow(const QVariantList &columns);
 // the first 16 of NOTES and the first 5 of WEIGHT, separated by tabs; shorter
 // texts are not padded.
 QString ListRowLine(const ListRow &row);
+
+// The condition by which a weight update or a deletion reaches the Z_POST
+// row that row was read from, and only while it is still that letter: its
+// ID, and its outgoing number, registration time, kind, notification flag,
+// recipient, address and notes as they were listed. A letter deleted and
+// registered again under the same ID and NUMBER (both are taken from the
+// newest row) no longer matches, nor does a letter changed since it was
+// listed. Weight and price are left out: weighing again overwrites them.
+// The "?" of the condition take SameLetterBindings(row), in order.
+QString SameLetterCondition();
+QVariantList SameLetterBindings(const ListRow &row);

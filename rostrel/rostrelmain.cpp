@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "addresslines.h"
+#include "boxquote.h"
 #include "clsini.h"
 #include "popup.h"
 #include "programglobals.h"
@@ -19,6 +20,7 @@
 #include "spreadsheet/excelapplication.h"
 #include "spreadsheet/officelockfile.h"
 #include "spreadsheet/spreadsheeterror.h"
+#include "tabbedlistbox.h"
 #include "ui/msgbox.h"
 #include "uccalendar.h"
 #include "xpb.h"
@@ -47,6 +49,13 @@ const QString kRegisteredPattern = QStringLiteral("Реестр заказных
 const QString kJournalPattern = QStringLiteral("Журнал*.xls");
 const QString kErrorTitle = QStringLiteral("Ошибка");
 const QString kWarningTitle = QStringLiteral("Внимание!");
+const QString kCrLf = QStringLiteral("\r\n");
+// The first line of a failure's box says what did not happen; the cause
+// (the engine's or the office's own words) follows.
+const QString kListNotLoaded = QStringLiteral("Список отправлений не загружен.");
+const QString kWeightNotStored = QStringLiteral("Вес и цена не сохранены.");
+const QString kNotDeleted = QStringLiteral("Запись не удалена.");
+const QString kRegisterNotBuilt = QStringLiteral("Реестр не сформирован.");
 
 const QString kSelect = QStringLiteral(
     "select Z_POST.ID, Z_POST.NUMBER, Z_POST.PDATE, Z_POST.FIO, Z_POST.ADRESS, Z_POST.NOTES, Z_POST.WEIGHT, "
@@ -70,6 +79,19 @@ void fillSheet(ExcelWorksheet &sheet, const RegisterPlan &plan)
         if (cell.kind == RegisterCell::Formula)
             sheet.Range(cell.address()).setFormula(cell.value.toString());
     }
+}
+
+void reportFailure(const QString &whatDidNotHappen, const QString &cause)
+{
+    MsgBox(whatDidNotHappen + kCrLf + cause, vbCritical, kErrorTitle);
+}
+
+// The box for a letter the list shows that is no longer in Z_POST as listed.
+void reportLetterGone(const ListRow &row, const QString &whatDidNotHappen)
+{
+    MsgBox(QStringLiteral("Отправление № %1 не найдено в базе данных: возможно, его удалили. ").arg(row.NUMBER)
+               + whatDidNotHappen,
+           vbCritical, kErrorTitle);
 }
 
 QLabel *detailLabel(const QString &name, QWidget *parent)
@@ -127,7 +149,7 @@ void RostrelMain::buildControls()
     Label17 = named<QLabel>(QStringLiteral("Label17"), QStringLiteral("показать только мои"), this);
     Label17->setGeometry(436, 12, 200, 24);
 
-    List1 = named<QListWidget>(QStringLiteral("List1"), this);
+    List1 = named<TabbedListBox>(QStringLiteral("List1"), this);
     List1->setGeometry(12, 84, 640, 512);
     List1->setUniformItemSizes(true);
     // Every field is cut to its column, so there is nothing to scroll sideways.
@@ -246,6 +268,7 @@ void RostrelMain::wireHandlers()
     Label5->installEventFilter(this);
     Text5->installEventFilter(this);
     connect(XpB1, &XpB::Click, this, &RostrelMain::XpB1_Click);
+    connect(&m_command, &Command::ExecuteComplete, this, &RostrelMain::ListArrived);
 }
 
 bool RostrelMain::eventFilter(QObject *watched, QEvent *event)
@@ -388,8 +411,11 @@ void RostrelMain::ReloadList()
 {
     const QDate day = Regional::TextToDate(Text4->text());
     if (!day.isValid()) {
-        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + Text4->text(), vbCritical,
-               QStringLiteral("Ошибка"));
+        // The boxes may have changed already: no day's letters may stay
+        // listed under them.
+        ClearList();
+        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + BoxQuote(Text4->text()), vbCritical,
+               kErrorTitle);
         return;
     }
     LoadList(ChosenKind(), day);
@@ -397,55 +423,78 @@ void RostrelMain::ReloadList()
 
 void RostrelMain::LoadList(int T, const QDate &D)
 {
+    // The lines listed so far belong to the boxes as they were: they go at
+    // once, and whatever an older request would still bring is of no use.
+    ClearList();
+    // The list can be reloaded in every state; unconnected there is nothing to list.
+    if (!m_connected)
+        return;
+    m_command.ActiveConnection = objADOConnection;
+    m_command.MaxRecords = 0;
+    QString sql = kSelect;
+    QVariantList parameters;
+    if (Check3->Value()) {
+        sql += QStringLiteral("CREATOR=? AND ");
+        parameters << UserName();
+    }
+    sql += kDayAndOrder;
+    if (T == 0)
+        sql.replace(QStringLiteral("TYPEM=? AND"), QString());
+    else
+        parameters << T;
+    // The day's bounds go in as timestamps, so no regional date text can
+    // be read with day and month swapped.
+    parameters << QDateTime(D, QTime(23, 59, 59)) << QDateTime(D, QTime(0, 0, 0));
+    m_command.CommandText = sql;
+    m_command.Parameters = parameters;
+    // Without an index on PDATE the engine reads the whole table: the
+    // window goes on meanwhile, and the rows arrive in ListArrived.
+    try {
+        m_command.ExecuteAsync();
+    } catch (const DbException &e) {
+        reportFailure(kListNotLoaded, e.error().Description);
+    }
+}
+
+void RostrelMain::ClearList()
+{
+    m_command.Cancel();
+    ShowList({ListRow()}, {});
+}
+
+void RostrelMain::ListArrived(const DbError *pError, const Recordset &records)
+{
+    if (pError) {
+        // The list stays empty, as the load began: nothing listed can then
+        // disagree with the boxes.
+        reportFailure(kListNotLoaded, pError->Description);
+        return;
+    }
+    Recordset rs = records;
     QList<ListRow> rows{ListRow()};
     QStringList lines;
-    // The list can be reloaded in every state; unconnected there is nothing to list.
-    if (m_connected) {
-        m_command.ActiveConnection = objADOConnection;
-        m_command.MaxRecords = 0;
-        QString sql = kSelect;
-        QVariantList parameters;
-        if (Check3->Value()) {
-            sql += QStringLiteral("CREATOR=? AND ");
-            parameters << UserName();
-        }
-        sql += kDayAndOrder;
-        if (T == 0)
-            sql.replace(QStringLiteral("TYPEM=? AND"), QString());
-        else
-            parameters << T;
-        // The day's bounds go in as timestamps, so no regional date text can
-        // be read with day and month swapped.
-        parameters << QDateTime(D, QTime(23, 59, 59)) << QDateTime(D, QTime(0, 0, 0));
-        m_command.CommandText = sql;
-        m_command.Parameters = parameters;
-
-        Recordset rs;
-        try {
-            rs = m_command.Execute(-1);
-        } catch (const DbException &e) {
-            MsgBox(e.error().Description, vbCritical, QStringLiteral("Ошибка"));
-            return;
-        }
-        rows.reserve(rs.RecordCount() + 1);
-        lines.reserve(rs.RecordCount());
-        QVariantList columns;
-        while (!rs.Eof()) {
-            columns.clear();
-            for (int i = 0; i < 11; ++i)
-                columns.append(rs.Fields(i));
-            rows.append(ReadListRow(columns));
-            lines.append(ListRowLine(rows.constLast()));
-            rs.MoveNext();
-        }
+    rows.reserve(rs.RecordCount() + 1);
+    lines.reserve(rs.RecordCount());
+    QVariantList columns;
+    while (!rs.Eof()) {
+        columns.clear();
+        for (int i = 0; i < 11; ++i)
+            columns.append(rs.Fields(i));
+        rows.append(ReadListRow(columns));
+        lines.append(ListRowLine(rows.constLast()));
+        rs.MoveNext();
     }
+    ShowList(rows, lines);
+}
 
+void RostrelMain::ShowList(const QList<ListRow> &rows, const QStringList &lines)
+{
     {
         // The lines come in silently; the current letter and the count are
         // shown once, below.
         const QSignalBlocker blocker(List1);
         List1->clear();
-        for (const QString &line : std::as_const(lines)) {
+        for (const QString &line : lines) {
             auto *item = new QListWidgetItem(line);
             item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             item->setCheckState(Qt::Unchecked);
@@ -520,7 +569,8 @@ void RostrelMain::Cal_Change()
 void RostrelMain::XpB2_Click()
 {
     const int index = List1->currentRow() + 1;
-    const ListRow &row = index < ListRows.size() ? ListRows.at(index) : ListRows.constFirst();
+    // A copy: a listing may arrive while the question is open.
+    const ListRow row = index < ListRows.size() ? ListRows.at(index) : ListRows.constFirst();
     const qint32 id = row.ID;
     if (MsgBox(QStringLiteral("Удалить выбранную запись?"), vbYesNo | vbQuestion,
                QStringLiteral("Удаление id=") + QString::number(id))
@@ -532,14 +582,18 @@ void RostrelMain::XpB2_Click()
         return;
     m_command.ActiveConnection = objADOConnection;
     m_command.MaxRecords = 0;
-    m_command.CommandText = QStringLiteral("DELETE FROM Z_POST where ID=?");
-    m_command.Parameters = {id};
+    // Only the letter the line shows: not one registered since under its
+    // ID and number.
+    m_command.CommandText = QStringLiteral("DELETE FROM Z_POST where ") + SameLetterCondition();
+    m_command.Parameters = SameLetterBindings(row);
     try {
         m_command.Execute(-1);
     } catch (const DbException &e) {
-        MsgBox(e.error().Description, vbCritical, QStringLiteral("Ошибка"));
+        reportFailure(kNotDeleted, e.error().Description);
         return;
     }
+    if (m_command.RecordsAffected < 1)
+        reportLetterGone(row, kNotDeleted);
     ReloadList();
 }
 
@@ -583,33 +637,34 @@ void RostrelMain::StoreWeight()
     if (current < 1 || current >= ListRows.size() || current > List1->count())
         return;
     const QString typed = Text5->text();
-    const double grams = WeightValue(typed);
-    if (!IsStorableWeight(grams)) {
+    const QLocale regional = Regional::locale();
+    const std::optional<double> grams = TypedWeight(typed, regional);
+    if (!grams) {
         MsgBox(InvalidWeightMessage(typed), vbCritical, kErrorTitle);
         return;
     }
-    const QLocale regional = Regional::locale();
     // The record keeps the weight as Z_POST keeps it, so a weighed line and
     // a reloaded one show the same text; every reader takes "," or ".".
-    const QString weight = WeightText(grams, regional);
-    const ListRow &row = ListRows.at(current);
+    const QString weight = WeightText(*grams, regional);
+    const ListRow row = ListRows.at(current);
     double price = 0;
     try {
         price = LookUpPrice(weight, row.TYPEM);
         m_command.ActiveConnection = objADOConnection;
         m_command.MaxRecords = 0;
-        m_command.CommandText = QStringLiteral("update Z_POST set WEIGHT=?, PRICE=? WHERE ID=?");
-        m_command.Parameters = {weight, price, row.ID};
+        // Only the letter the line shows: a letter registered since under
+        // its ID and number must not take its weight and price.
+        m_command.CommandText = QStringLiteral("update Z_POST set WEIGHT=?, PRICE=? WHERE ") + SameLetterCondition();
+        m_command.Parameters = QVariantList{weight, price} + SameLetterBindings(row);
         m_command.Execute(-1);
     } catch (const DbException &e) {
-        MsgBox(e.error().Description, vbCritical, kErrorTitle);
+        reportFailure(kWeightNotStored, e.error().Description);
         return;
     }
     if (m_command.RecordsAffected < 1) {
-        MsgBox(QStringLiteral("Отправление № %1 не найдено в базе данных: возможно, его удалили. "
-                              "Вес и цена не сохранены.")
-                   .arg(row.NUMBER),
-               vbCritical, kErrorTitle);
+        reportLetterGone(row, kWeightNotStored);
+        // The list shows what Z_POST holds now.
+        ReloadList();
         return;
     }
 
@@ -743,5 +798,5 @@ void RostrelMain::BuildRegister(const QString &TemplateName)
 void RostrelMain::RegisterFailed(const QString &cause)
 {
     St->setText(QStringLiteral("Реестр не сформирован"));
-    MsgBox(cause, vbCritical, kErrorTitle);
+    reportFailure(kRegisterNotBuilt, cause);
 }

@@ -13,11 +13,13 @@
 class Check;
 class QComboBox;
 class QDate;
+struct DbError;
 class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTimer;
+class TabbedListBox;
 class XpB;
 class ucCalendar;
 
@@ -33,6 +35,9 @@ class RostrelMain : public DatabaseWindow
     Q_OBJECT
 public:
     explicit RostrelMain(QWidget *parent = nullptr);
+
+    // A listing has been asked for and its rows have not arrived yet.
+    bool isLoadingList() const { return m_command.Executing(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -63,8 +68,10 @@ private:
     // Enter in the weight box: the current letter's weight and price go into
     // its Z_POST row, its record, Text6 and its line, then the next line
     // becomes current. Nothing current: nothing happens. A weight that
-    // cannot be stored, a failing look-up or update, or a letter no longer
-    // there is reported in a critical box and changes nothing shown.
+    // cannot be stored or a failing look-up or update is reported in a
+    // critical box and changes nothing shown; a letter no longer in Z_POST
+    // as listed (deleted, or another registered in its place) is reported
+    // and the list reloaded.
     void StoreWeight();
     // Makes line index `line` current when it exists.
     void MoveToLine(int line);
@@ -85,14 +92,22 @@ private:
     void BuildRegister(const QString &TemplateName);
     void RegisterFailed(const QString &cause);
 
-    // Refills List1, ListRows and RowCount with the letters of kind T (1
-    // simple, 2 registered, 0 both, -1 none) registered on day D, the clerk's
-    // own only while Check3 is ticked, and clears Check1. Not connected, the
-    // list comes out empty. A failing query is reported in a critical box and
-    // leaves the list, the records and Check1 as they were.
+    // Empties List1 and ListRows at once, then asks for the letters of kind
+    // T (1 simple, 2 registered, 0 both, -1 none) registered on day D, the
+    // clerk's own only while Check3 is ticked; they arrive in ListArrived.
+    // A newer request supersedes one still under way. Not connected, the
+    // list stays empty.
     void LoadList(int T, const QDate &D);
+    // The rows of the last LoadList: they fill List1, ListRows and RowCount,
+    // clear Check1 and show the (absent) current letter. A failing query is
+    // reported in a critical box and leaves the list empty, so that no lines
+    // stay listed that the boxes no longer describe.
+    void ListArrived(const DbError *pError, const Recordset &records);
+    // An empty list, no request under way.
+    void ClearList();
+    void ShowList(const QList<ListRow> &rows, const QStringList &lines);
     // LoadList for the kind the two kind boxes choose and the day in Text4;
-    // a text in Text4 that is no date is reported and changes nothing.
+    // a text in Text4 that is no date is reported and empties the list.
     void ReloadList();
     // The kind the two kind boxes choose: 1, 2, 0 for both, -1 for none.
     int ChosenKind() const;
@@ -115,7 +130,7 @@ private:
 
     // Controls, named as the clerk's form names them.
     QLabel *bg = nullptr;
-    QListWidget *List1 = nullptr;
+    TabbedListBox *List1 = nullptr;
     QHeaderView *m_header = nullptr;
     std::array<Check *, 2> Check2{};
     QLabel *Label13 = nullptr;

@@ -1,5 +1,7 @@
 #include "tariffs.h"
 
+#include "boxquote.h"
+
 #include <QtMath>
 
 #include <cmath>
@@ -40,9 +42,9 @@ QString numberText(double value, QLocale locale)
     return locale.toString(value == 0 ? 0.0 : value, 'g', 15);
 }
 
-} // namespace
-
-double WeightValue(const QString &text)
+// The leading number of a text as WeightValue describes it; nothing when the
+// text has none.
+std::optional<double> leadingNumber(const QString &text)
 {
     QString s;
     s.reserve(text.size());
@@ -72,7 +74,7 @@ double WeightValue(const QString &text)
         }
     }
     if (!anyDigit)
-        return 0;
+        return std::nullopt;
 
     // The exponent counts only when digits follow its letter and sign.
     if (i < s.size() && QStringLiteral("EeDd").contains(s.at(i))) {
@@ -97,16 +99,28 @@ double WeightValue(const QString &text)
     return QLocale::c().toDouble(number, &ok);
 }
 
-bool IsStorableWeight(double grams)
+} // namespace
+
+double WeightValue(const QString &text)
 {
-    return std::isfinite(grams) && grams >= 0;
+    return leadingNumber(text).value_or(0);
+}
+
+std::optional<double> TypedWeight(const QString &typed, const QLocale &regional)
+{
+    const std::optional<double> grams = leadingNumber(typed);
+    if (!grams || !std::isfinite(*grams) || *grams < 0
+        || WeightText(*grams, regional).size() > WeightColumnLength)
+        return std::nullopt;
+    return grams;
 }
 
 QString InvalidWeightMessage(const QString &typed)
 {
     return QStringLiteral("Вес «%1» не может быть сохранён: введите вес письма в граммах, "
-                          "число не меньше нуля.")
-        .arg(typed.trimmed());
+                          "число не меньше нуля, не длиннее %2 знаков.")
+        .arg(BoxQuote(typed))
+        .arg(WeightColumnLength);
 }
 
 QString WeightText(double grams, const QLocale &regional)

@@ -24,15 +24,24 @@
 // feeds are ignored wherever they stand; then an optional sign, digits with
 // at most one decimal point ("," or "."), an optional exponent (E or D, upper
 // or lower case, an optional sign and digits); reading stops at the first
-// other character. No leading number gives 0. "20,5" and "20.5" give 20.5,
-// " 2 0" 20, "12abc" 12, "1d2" 100. Overflow gives an infinite value, which
-// IsStorableWeight refuses.
+// other character. No leading number gives 0: that is how a stored weight
+// that is empty or unreadable counts. "20,5" and "20.5" give 20.5, " 2 0"
+// 20, "12abc" 12, "1d2" 100. Overflow gives an infinite value.
 double WeightValue(const QString &text);
 
-// Whether a weight may be stored and priced: finite and not negative.
-bool IsStorableWeight(double grams);
+// Characters of Z_POST.WEIGHT: a weight written longer cannot be stored.
+constexpr int WeightColumnLength = 20;
 
-// The critical box's text for a weight that IsStorableWeight refuses.
+// The weight in grams that the clerk typed, when it may be stored and
+// priced: the text has a leading number (as WeightValue reads it), the
+// number is finite and not negative, and WeightText writes it in at most
+// WeightColumnLength characters. Otherwise nothing: "", blanks, "abc",
+// "NaN", "inf", digits of other scripts ("１２"), "-5", "1e999",
+// "1,23456789012345e-300".
+std::optional<double> TypedWeight(const QString &typed, const QLocale &regional);
+
+// The critical box's text for a weight that TypedWeight refuses; it quotes
+// what was typed, cut to a readable length.
 QString InvalidWeightMessage(const QString &typed);
 
 // The weight as the regional settings write it: what Z_POST.WEIGHT keeps and

@@ -5,10 +5,12 @@
 // On a Z_POST of 100 000 letters of which 1 000 were registered on one day
 // (about two thirds simple, one third registered), the milliseconds from a
 // click on a kind box to the refilled and repainted list: "заказные" ticked
-// beside "простые" lists all 1 000, ticked off again the simple ones. Beside
-// them the same listing query run bare through our database layer, its rows
-// read whole. Then the same again after an index on PDATE is added to the
-// copy measured, for comparison. The database is generated once into
+// beside "простые" lists all 1 000, ticked off again the simple ones; and
+// the longest the window's event loop was held meanwhile, the click's own
+// handler included. Beside them the floor: the same listing query run bare
+// through our database layer, its rows read whole, and the ratio of the
+// two. Then the same again after an index on PDATE is added to the copy
+// measured, for comparison. The database is generated once into
 // build/testdata.
 
 #include "rostrelmain.h"
@@ -21,6 +23,7 @@
 #include "environment/regional.h"
 #include "ui/msgboxrecorder.h"
 
+#include "../benchclick.h"
 #include "../benchsupport.h"
 
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,7 +72,47 @@ double bareQuery(Connection *connection, int kind, int *rows)
     return t.nsecsElapsed() / 1e6;
 }
 
-// Clicks "заказные" on and off in a window on db and prints the medians.
+struct Click
+{
+    double shownMs = 0; // click to the list refilled and painted
+    double stallMs = 0; // longest the event loop was held meanwhile
+    int lines = 0;
+};
+
+// Clicks box and lets the event loop run until the rows have arrived and
+// been painted. A timer of interval 0 fires on every pass of the loop, so
+// the longest gap between its ticks is the longest the window was held.
+Click clickAndWait(const RostrelMain &window, Check *box, QListWidget *list)
+{
+    Click click;
+    QElapsedTimer clock;
+    clock.start();
+    bench::leftClick(box);
+    click.stallMs = clock.nsecsElapsed() / 1e6;
+    QElapsedTimer gap;
+    gap.start();
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setInterval(0);
+    bool arrived = false;
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        click.stallMs = std::max(click.stallMs, gap.nsecsElapsed() / 1e6);
+        gap.restart();
+        // One more pass after the rows came in: the list paints in it.
+        if (arrived) {
+            click.shownMs = clock.nsecsElapsed() / 1e6;
+            loop.quit();
+        }
+        arrived = !window.isLoadingList();
+    });
+    ticker.start();
+    loop.exec();
+    click.lines = list->count();
+    return click;
+}
+
+// Clicks "заказные" on and off in a window on db and prints the medians
+// beside the bare query's.
 bool measure(const QString &db, const char *table)
 {
     MsgBoxRecorder boxes;
@@ -79,33 +123,36 @@ bool measure(const QString &db, const char *table)
     auto *registered = window.findChild<Check *>(QStringLiteral("Check2_1"));
     auto *list = window.findChild<QListWidget *>(QStringLiteral("List1"));
     window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(Regional::DateToText(kBusyDay));
+    while (window.isLoadingList())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
-    QList<double> both, simple;
-    int bothRows = 0, simpleRows = 0;
+    // Each click beside its floor, so that both meet the same load of the
+    // machine.
+    QList<double> both, simple, bothStall, simpleStall, bareBoth, bareSimple;
+    int bothRows = 0, simpleRows = 0, rows = 0;
     for (int i = 0; i < 9; ++i) {
-        for (QList<double> *times : {&both, &simple}) {
-            QCoreApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            registered->click();
-            QCoreApplication::processEvents(); // the list repaints
-            *times << t.nsecsElapsed() / 1e6;
-            (times == &both ? bothRows : simpleRows) = list->count();
-        }
-    }
-
-    QList<double> bareBoth, bareSimple;
-    int rows = 0;
-    for (int i = 0; i < 9; ++i) {
+        const Click on = clickAndWait(window, registered, list);
+        both << on.shownMs;
+        bothStall << on.stallMs;
+        bothRows = on.lines;
         bareBoth << bareQuery(window.connection(), 0, &rows);
+        const Click off = clickAndWait(window, registered, list);
+        simple << off.shownMs;
+        simpleStall << off.stallMs;
+        simpleRows = off.lines;
         bareSimple << bareQuery(window.connection(), 1, &rows);
     }
 
     std::printf("%s\n", table);
-    std::printf("  both kinds, %d lines: click to filled list %.1f ms, bare query and fetch %.1f ms\n", bothRows,
-                median(both), median(bareBoth));
-    std::printf("  simple only, %d lines: click to filled list %.1f ms, bare query and fetch %.1f ms\n", simpleRows,
-                median(simple), median(bareSimple));
+    const auto line = [](const char *what, int lines, const QList<double> &shown, const QList<double> &stalls,
+                         const QList<double> &bare) {
+        std::printf("  %s, %d lines: click to list shown %.1f ms, bare query and fetch %.1f ms, ratio %.2f; "
+                    "longest event-loop stall %.1f ms (worst of 9: %.1f ms)\n",
+                    what, lines, median(shown), median(bare), median(shown) / median(bare), median(stalls),
+                    *std::max_element(stalls.begin(), stalls.end()));
+    };
+    line("both kinds", bothRows, both, bothStall, bareBoth);
+    line("simple only", simpleRows, simple, simpleStall, bareSimple);
     if (boxes.count() > 0)
         std::printf("  unexpected message: %s\n", qPrintable(boxes.last().prompt));
     return true;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibrary>
@@ -206,7 +207,14 @@ bool CalcOffice::pollStart()
                 return false;
             }
             const QString log = m_starting->logTail();
+            const QString tempFolder = QFileInfo(m_starting->profileDirectory()).path();
             abandonStart();
+            if (exitCode == OfficeProcess::ProfileNotWritable)
+                throw SpreadsheetError(QStringLiteral("Не удалось записать в папку Temp «%1»: LibreOffice Calc не "
+                                                      "запустился (код %2). Освободите место на диске или "
+                                                      "проверьте права на эту папку.")
+                                           .arg(QDir::toNativeSeparators(tempFolder))
+                                           .arg(exitCode));
             throw SpreadsheetError(QStringLiteral("LibreOffice Calc завершился при запуске (код %1).%2")
                                        .arg(exitCode)
                                        .arg(log.isEmpty() ? QString() : QLatin1Char('\n') + log));

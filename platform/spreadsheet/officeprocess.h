@@ -39,6 +39,9 @@ public:
 
     // Exit code by which soffice.bin asks to be started again.
     static constexpr int RestartRequested = 81;
+    // Exit code of a soffice.bin that could not write its profile: the
+    // Temp folder that holds it is full or not writable.
+    static constexpr int ProfileNotWritable = 77;
 
     // Removes profiles and pipes left behind by programs that were killed.
     static void removeStaleProfiles();

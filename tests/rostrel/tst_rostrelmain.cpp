@@ -16,6 +16,7 @@
 #include "uccalendar.h"
 #include "webaddresses.h"
 #include "windowtesting.h"
+#include "pointerprobe.h"
 #include "xpb.h"
 
 #include <QCalendarWidget>
@@ -57,7 +58,11 @@ private:
         m_w = std::make_unique<RostrelMain>();
         QVERIFY(QTest::qWaitFor([this] { return child<XpB>(m_w.get(), "Command1")->EnabledCtrl()
                                                   || m_w->isConnected(); }, 15000));
+        settle();
     }
+
+    // Until the rows of the last listing asked for have arrived.
+    void settle() { QVERIFY(QTest::qWaitFor([this] { return !m_w->isLoadingList(); }, 15000)); }
 
     // A fresh copy on which statements have run.
     QString copyWith(const QStringList &statements)
@@ -113,12 +118,20 @@ private:
         return out.join('|').replace(QChar(0x00A0), QLatin1Char(' ')).remove(QChar(0x2060)).remove(QChar(0x200B));
     }
     QListWidget *list() const { return child<QListWidget>(m_w.get(), "List1"); }
-    void click(const QString &name) { QTest::mouseClick(child<QWidget>(m_w.get(), name), Qt::LeftButton); }
+    // The window is not shown: the pointer is taken as over the control.
+    void click(const QString &name)
+    {
+        QWidget *target = child<QWidget>(m_w.get(), name);
+        const PointerProbe over([target](const QPoint &) { return target; });
+        QTest::mouseClick(target, Qt::LeftButton);
+        settle();
+    }
     void deleteLine(const char *number, int answer)
     {
         list()->setCurrentRow(int(numbers().indexOf(QString::fromUtf8(number))));
         m_boxes->addAnswer(answer);
         child<XpB>(m_w.get(), "XpB2")->Click();
+        settle();
     }
     // "title|buttons|prompt" of the last box.
     QString lastBox() const
@@ -281,6 +294,7 @@ private Q_SLOTS:
                     auto *grid = child<ucCalendar>(w, "Cal")->findChild<QCalendarWidget *>()->findChild<QTableView *>();
                     grid->setFocus();
                     QTest::keyClick(grid, Qt::Key_Right);
+                    settle();
                 } else {
                     click(step);
                 }
@@ -326,27 +340,31 @@ private Q_SLOTS:
             QCOMPARE(numbers().join(' ') + '|' + shown({"Label16"}), QString::fromUtf8(d.listed) + "|Выбрано: " + d.ticked);
         }
 
-        // A refused deletion and a date box without a date keep the list.
+        // A refused deletion keeps the list; a date box without a date
+        // empties it, quoting the text cut to a readable length (40
+        // characters, less when the 40th is half of a pair).
         deleteLine("15", vbYes);
-        QVERIFY2(lastBox().startsWith(QStringLiteral("Ошибка|%1|").arg(vbCritical)) && lastBox().contains("kept"),
-                 qPrintable(lastBox()));
-        text("Text4")->setText(QStringLiteral("abc"));
-        click(QStringLiteral("Check2_1"));
-        QCOMPARE(lastBox(), QStringLiteral("Ошибка|%1|В поле \"Дата:\" не указана дата: abc").arg(vbCritical));
-        QCOMPARE(m_boxes->count(), 7);
+        QVERIFY2(lastBox().startsWith("Ошибка|16|Запись не удалена.\r\n") && lastBox().contains("kept"), qPrintable(lastBox()));
         QCOMPARE(numbers().join(' '), "9 10 12 15 16 100");
-        QCOMPARE(list()->item(0)->checkState(), Qt::Checked);
+        text("Text4")->setText("abc" + QString(36, 'x') + "\U0001D11E" + QString(60, 'y'));
+        click(QStringLiteral("Check2_1"));
+        QCOMPARE(lastBox(), "Ошибка|16|В поле \"Дата:\" не указана дата: abc" + QString(36, 'x') + "…");
+        QCOMPARE(m_boxes->count() * 100 + list()->count(), 700);
 
         text("Text4")->setText(QStringLiteral("07.03.2025"));
         click(QStringLiteral("Check3"));
         QCOMPARE(list()->count(), 0);
         QCOMPARE(shown(details + QStringList{"Label16"}), "|||||0|Выбрано: 0");
 
-        // The database goes away: the window says so and shows its connect
+        // The database goes away while letters are listed: the reload fails
+        // and leaves no line under the boxes; the window shows its connect
         // button, and one press connects again and hides it.
-        TestDb::endAttachment(*w->connection(), path);
+        text("Text4")->setText(Regional::DateToText(kDay.date()));
         click(QStringLiteral("Check3"));
-        QCOMPARE(shown({"St"}), "Отключен");
+        TestDb::endAttachment(*w->connection(), path);
+        click(QStringLiteral("Check2_1"));
+        QVERIFY2(lastBox().startsWith("Ошибка|16|Список отправлений не загружен.\r\n"), qPrintable(lastBox()));
+        QCOMPARE(shown({"St"}) + '|' + QString::number(list()->count()), "Отключен|0");
         QVERIFY(!child<XpB>(w, "Command1")->isHidden());
         click(QStringLiteral("Command1"));
         QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 15000);
@@ -355,8 +373,9 @@ private Q_SLOTS:
 
     // Seventeen letters weighed one after another over the ladders 20/50/100 g
     // at 10/15/20 (simple) and 40/45.50/50 (registered), 60 and 90 to Ukraine;
-    // a tariff changed, then the last letter deleted elsewhere. Prices as
-    // numbers, or as the tariff editor's text.
+    // a tariff changed; texts that are no weight; then the last letter
+    // deleted elsewhere and another registered under its ID and number,
+    // twice. Prices as numbers, or as the tariff editor's text.
     void weighing_data()
     {
         QTest::addColumn<QLocale>("locale");
@@ -370,16 +389,19 @@ private Q_SLOTS:
         Regional::pin(locale);
         const bool en = locale.decimalPoint() == '.';
         const auto price = [en](QString p) { return en ? "'" + p.replace('.', ',') + "'" : p; };
-        QStringList sql{"DELETE FROM Z_POSTPRICE"};
+        QStringList sql{"DELETE FROM Z_POSTPRICE", "CREATE EXCEPTION E_HELD 'held'",
+                        "CREATE TRIGGER T_HELD FOR Z_POST BEFORE UPDATE AS BEGIN "
+                        "IF (NEW.WEIGHT = '999') THEN EXCEPTION E_HELD; END"};
         if (en)
             sql << "ALTER TABLE Z_POSTPRICE ALTER PRICE TYPE VARCHAR(21)";
         for (const QString t :
              {"1,20,10", "1,50,15", "1,100,20", "2,20,40", "2,50,45.50", "2,100,50", "3,0,30", "4,0,60", "5,0,90"})
             sql << "insert into Z_POSTPRICE values (" + t.section(',', 0, 1) + ',' + price(t.section(',', 2)) + ')';
         // 12 and 15 go to Ukraine; 13 ends in "УКРАИНА" and 14 spells it in
-        // lower case: both domestic.
+        // lower case: both domestic. Registered at 12:00:00.3456, finer than
+        // the program reads a time.
         for (int n = 1; n <= 17; ++n)
-            sql << QString("insert into Z_POST values (%1, '%1', dateadd(12 hour to cast(current_date as timestamp)), "
+            sql << QString("insert into Z_POST values (%1, '%1', cast(current_date as timestamp) + 0.500004, "
                            "'Петров', '%2', 'дело', %3, null, null, null, 'clerk', 0)")
                        .arg(n)
                        .arg(n == 12 || n == 15 ? "01001\r\nУКРАИНА\r\nг. Киев"
@@ -401,7 +423,7 @@ private Q_SLOTS:
         enter("20");                        // no current line: nothing happens
         list()->setCurrentRow(0);
         QTest::keyClick(box, Qt::Key_Up);
-        const QStringList typed = QString("0 19 20 49 50 99 100 150 abc 49.5 49,5 500 20 20 10 20,5 30").split(' ');
+        const QStringList typed = QString("0 19 20 49 50 99 100 150 0 49.5 49,5 500 20 20 10 20,5 30").split(' ');
         for (int n = 1; n <= 17; ++n) {
             if (n == 17)
                 run("update Z_POSTPRICE set PRICE=" + price("47") + " where TYPEM=2 and WEIGHT=50");
@@ -409,12 +431,8 @@ private Q_SLOTS:
             QCOMPARE(list()->currentRow(), qMin(n, 16));
         }
         QTest::keyClick(box, Qt::Key_Down);
-        QCOMPARE(m_boxes->count(), 0);
-        run("DELETE FROM Z_POST where ID=17");
-        enter("60");
-        QCOMPARE(m_boxes->count(), 1);
-        QCOMPARE(m_boxes->last().title, QStringLiteral("Ошибка"));
         QCOMPARE(list()->currentRow(), 16);
+        QCOMPARE(m_boxes->count(), 0);
 
         // Each line's weight box, price box and weight column, as weighed and
         // as reloaded, where a weighed letter keeps its fraction at the next Enter.
@@ -433,12 +451,46 @@ private Q_SLOTS:
             expected.replace(',', '.');
         QCOMPARE(weighed(17), expected);
         QCOMPARE(box->selectedText(), box->text()); // typing replaces it
+
+        // No weight, one longer than the column, or an update the database
+        // refuses: the first words of the box; the line stays current and
+        // its 19 g stay stored (see the reload).
+        list()->setCurrentRow(1);
+        for (const QString t : {"", " ", "NaN", "inf", "１２", "1,23456789012345e-300", "999"}) {
+            enter(t);
+            QCOMPARE(m_boxes->last().prompt.section(QRegularExpression("[:\r]"), 0, 0),
+                     t == "999" ? "Вес и цена не сохранены." : "Вес «" + t.trimmed() + "» не может быть сохранён");
+            QCOMPARE(list()->currentRow(), 1);
+        }
+        QVERIFY(m_boxes->last().prompt.contains("held"));
+        QCOMPARE(m_boxes->count(), 7);
         click(QStringLiteral("Check2_1"));
         click(QStringLiteral("Check2_1"));
         list()->setCurrentRow(15);
         enter(box->text());
         QCOMPARE(weighed(16), expected.section(' ', 0, 14) + (en ? " 20.5/47" : " 20,5/47"));
-        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(m_boxes->count(), 7);
+
+        // Letter 17 registered again elsewhere, first a little later, then
+        // at its time but with a notification: Enter and Delete on its line
+        // change no letter, say so and list what is there now.
+        const auto reRegister = [&](int reestr) {
+            run("DELETE FROM Z_POST where ID=17");
+            run(QString("insert into Z_POST values (17, '17', cast(current_date as timestamp) + 0.50001, 'Петров', "
+                        "'170000', 'дело', 2, null, null, null, 'clerk', %1)").arg(reestr));
+        };
+        const QString gone = "Ошибка|16|Отправление № 17 не найдено в базе данных: возможно, его удалили. ";
+        reRegister(0);
+        list()->setCurrentRow(16);
+        enter("33");
+        settle();
+        QCOMPARE(lastBox(), gone + "Вес и цена не сохранены.");
+        reRegister(1);
+        deleteLine("17", vbYes);
+        QCOMPARE(lastBox(), gone + "Запись не удалена.");
+        const Recordset rs = run("select REESTR, WEIGHT from Z_POST where ID=17");
+        QCOMPARE(rs.Fields(0).toString() + '|' + rs.Fields(1).toString(), "1|");
+        QCOMPARE(numbers().size() * 100 + m_boxes->count(), 1710);
     }
 };
 

@@ -84,6 +84,7 @@ private:
         child<Check>(m_w.get(), "Check2_1")->setValue(kind != 1);
         child<Check>(m_w.get(), "Check2_0")->setValue(kind == 2);
         QTest::mouseClick(child<Check>(m_w.get(), "Check2_0"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return !m_w->isLoadingList(); }, 15000));
         if (kind != 0)
             child<QComboBox>(m_w.get(), "Combo1")->setCurrentText(templateName);
         for (int i = 0; i < ticked; ++i)
@@ -145,7 +146,7 @@ private Q_SLOTS:
     }
 
     // Builds, and refusals and failures: their box "title|buttons|prompt"
-    // (no prompt for a failure, whose cause varies) and status.
+    // (only its first line for a failure, whose cause varies) and status.
     void builds_data()
     {
         QTest::addColumn<int>("kind");
@@ -179,7 +180,11 @@ private Q_SLOTS:
                                         << "Внимание!|64|Не выбрано ни одного отправления!|";
         QTest::newRow("template deleted") << 2 << 1 << kRegistered << "delete" << ""
                                           << "Внимание!|64|Не выбран шаблон реестра!|";
-        QTest::newRow("fails halfway") << 2 << 1 << kProtected << "" << "" << "Ошибка|16||Реестр не сформирован";
+        QTest::newRow("fails halfway") << 2 << 1 << kProtected << "" << ""
+                                       << "Ошибка|16|Реестр не сформирован.|Реестр не сформирован";
+        // The office cannot write its profile into a full Temp folder.
+        QTest::newRow("Temp folder full") << 2 << 1 << kRegistered << "full temp" << ""
+                                          << "Ошибка|16|Реестр не сформирован.|Реестр не сформирован";
     }
 
     void builds()
@@ -190,7 +195,11 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, addresses);
         const QByteArray templateBytes = contents(templates() + kRegistered);
-        if (!before.isEmpty() && before != "delete")
+        const QString full = m_dir.filePath("full");
+        if (before == "full temp"
+            && (!QDir().mkpath(full) || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", full})))
+            QSKIP("no tmpfs can be mounted here");
+        if (!before.isEmpty() && before != "delete" && before != "full temp")
             run(before);
         const QString stored = run("select * from Z_POST order by ID");
         const QStringList copiesBefore = copies();
@@ -199,14 +208,19 @@ private Q_SLOTS:
             CalcOffice::shutdown();
             child<QLabel>(m_w.get(), "St")->clear();
         }
+        qputenv("TMPDIR", QFile::encodeName(before == "full temp" ? full : m_dir.filePath("temp")));
         build(kind, ticked, templateName, before == "delete");
+        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath("temp")));
+        if (before == "full temp" && QProcess::execute("umount", {full}) == 0)
+            QVERIFY(m_boxes->last().prompt.contains("\r\nНе удалось записать в папку Temp «" + full + "»"));
         QFile::rename(m_dir.filePath("aside.xls"), templates() + kRegistered);
         QCOMPARE(run("select * from Z_POST order by ID"), stored);
         QCOMPARE(contents(templates() + kRegistered), templateBytes);
         if (fails) {
             QCOMPARE(m_boxes->count(), 1);
             const MsgBoxCall &box = m_boxes->last();
-            QTEST(QStringList({box.title, QString::number(box.buttons), box.buttons == vbCritical ? "" : box.prompt,
+            QTEST(QStringList({box.title, QString::number(box.buttons),
+                               box.buttons == vbCritical ? box.prompt.section("\r\n", 0, 0) : box.prompt,
                                status()}).join('|'), "expected");
             QVERIFY(m_shown.isEmpty());
             QCOMPARE(CalcOffice::processId(), qint64(0));

@@ -7,8 +7,9 @@ class TestTariffs : public QObject
     Q_OBJECT
 
 private slots:
-    // A weight as typed or stored, in grams, and as ru_RU and en_US write
-    // it back; empty texts: refused.
+    // A weight as typed or stored: grams as a stored text counts (0 without
+    // a number), and as ru_RU and en_US write back what the clerk typed;
+    // empty texts: refused, never stored.
     void weights_data()
     {
         QTest::addColumn<QString>("typed");
@@ -22,8 +23,14 @@ private slots:
         QTest::newRow("stops at a letter") << "12abc" << 12.0 << "12" << "12";
         QTest::newRow("exponent E") << "1e2" << 100.0 << "100" << "100";
         QTest::newRow("exponent D") << "1d2" << 100.0 << "100" << "100";
-        QTest::newRow("empty") << "" << 0.0 << "0" << "0";
-        QTest::newRow("no number") << "abc" << 0.0 << "0" << "0";
+        QTest::newRow("20 characters") << "1.23456789012345e-30" << 1.23456789012345e-30
+                                       << "1,23456789012345E-30" << "1.23456789012345E-30";
+        QTest::newRow("21 characters") << "1.23456789012345e-300" << 1.23456789012345e-300 << "" << "";
+        QTest::newRow("empty") << "" << 0.0 << "" << "";
+        QTest::newRow("no number") << "abc" << 0.0 << "" << "";
+        QTest::newRow("NaN") << "NaN" << 0.0 << "" << "";
+        QTest::newRow("inf") << "inf" << 0.0 << "" << "";
+        QTest::newRow("fullwidth digits") << "１２" << 0.0 << "" << "";
         QTest::newRow("negative") << "-5" << -5.0 << "" << "";
         QTest::newRow("endless") << "1e999" << qInf() << "" << "";
     }
@@ -35,10 +42,12 @@ private slots:
         QFETCH(QString, ru);
         const double value = WeightValue(typed);
         QVERIFY2(value == grams, qPrintable(QString::number(value)));
-        QCOMPARE(IsStorableWeight(value), !ru.isEmpty());
-        if (!ru.isEmpty()) {
-            QCOMPARE(WeightText(value, QLocale(QLocale::Russian, QLocale::Russia)), ru);
-            QTEST(WeightText(value, QLocale(QLocale::English, QLocale::UnitedStates)), "en");
+        const std::optional<double> stored = TypedWeight(typed, QLocale(QLocale::Russian, QLocale::Russia));
+        QCOMPARE(stored.has_value(), !ru.isEmpty());
+        QCOMPARE(TypedWeight(typed, QLocale(QLocale::English, QLocale::UnitedStates)).has_value(), !ru.isEmpty());
+        if (stored) {
+            QCOMPARE(WeightText(*stored, QLocale(QLocale::Russian, QLocale::Russia)), ru);
+            QTEST(WeightText(*stored, QLocale(QLocale::English, QLocale::UnitedStates)), "en");
         }
     }
 
