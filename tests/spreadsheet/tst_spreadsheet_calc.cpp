@@ -896,7 +896,7 @@ void TestSpreadsheetCalc::visibleOfficeOutlivesProgram()
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(SPREADSHEET_CHILD), {"show", templatePath("Конверт 1.xls"), folder});
     QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(child.exitCode() == 0, (child.readAllStandardOutput() + child.readAllStandardError()).constData());
     auto stopOffice = qScopeGuard([&] {
         // Killed, the office leaves its scratch folder, lu<pid>….tmp, in TMPDIR.
         const QDir temp(QDir::tempPath());
