@@ -88,6 +88,12 @@ void MonthCalendar::UserControl_InitProperties()
 void MonthCalendar::UserControl_Terminate()
 {
     m_engine.sc_UnSubclassAll();
+    // A host deleting the calendar from a menu pick: the menu is still inside
+    // its own event loop and must outlive it.
+    if (m_runningMenu) {
+        m_runningMenu->setParent(nullptr, m_runningMenu->windowFlags());
+        m_runningMenu->deleteLater();
+    }
     m_runMode = false;
     m_isReady = false;
 }
@@ -482,11 +488,10 @@ void MonthCalendar::UserControl_MouseUp(qint16 Button, qint16 /*Shift*/, float X
         const auto width = [&metrics](const QString &text) { return qRound(metrics.horizontalAdvance(text)); };
         const HeaderRegions regions =
             MonthYearRegions(this->width(), b, width(month + QLatin1Char(' ') + year), width(month), width(year));
-        // Modal: the pick and its Change run inside exec(), before the release goes on.
         if (inside(regions.month, x, y))
-            mnuMonths->exec(mapToGlobal(QPoint(regions.month.x(), b + 18)));
+            runMenu(mnuMonths, regions.month.x(), b + 18);
         else if (inside(regions.year, x, y))
-            mnuYears->exec(mapToGlobal(QPoint(regions.year.x(), b + 18)));
+            runMenu(mnuYears, regions.year.x(), b + 18);
         if (!self)
             return;
     }
@@ -596,6 +601,16 @@ void MonthCalendar::FillYearMenu()
     const QStringList captions = YearCaptions(m_shownYear);
     for (int i = 1; i <= 11; ++i)
         mnuYear[i]->setText(captions.at(i - 1));
+}
+
+// Modal: the pick runs inside exec(), before the release goes on.
+void MonthCalendar::runMenu(QMenu *menu, int x, int y)
+{
+    const QPointer<MonthCalendar> self(this);
+    m_runningMenu = menu;
+    menu->exec(mapToGlobal(QPoint(x, y)));
+    if (self)
+        m_runningMenu = nullptr;
 }
 
 GridMonth MonthCalendar::gridMonth() const

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -144,6 +145,7 @@ private:
     void DrawCalendar();
     void CheckMonthMenu();
     void FillYearMenu();
+    void runMenu(QMenu *menu, int x, int y);
 
     // The shown month with the weekday its rows start on now.
     CalendarGrid::GridMonth gridMonth() const;
@@ -205,4 +207,7 @@ private:
     QMenu *mnuYears;
     QAction *mnuMonth[13] = {};
     QAction *mnuYear[12] = {};
+    // The menu whose exec() is running: a host that deletes the calendar in
+    // Change from a pick must not delete the menu under its own event loop.
+    QPointer<QMenu> m_runningMenu;
 };

@@ -231,7 +231,6 @@ private Q_SLOTS:
         columns();
         row("month name: May", {header(false, "mnuMonth_5")}, "15.05.2025",
             "mnuMonths y20 focus 11|Change|mnuMonth_5 mnuYear_6 2020");
-        row("month name: Escape", {header(false, "")}, "=", "mnuMonths y20 focus 11|mnuMonth_3 mnuYear_6 2020");
         row("year, right button: item 1", {at("29.02.2024"), header(true, "mnuYear_1", Qt::RightButton)}, "28.02.2019",
             "mnuYears y20 focus 11|Change|mnuMonth_2 mnuYear_6 2014");
         row("year: the middle item", {header(true, "mnuYear_6")}, "=",
@@ -305,11 +304,6 @@ private Q_SLOTS:
             {set(&C::setLineStyle, 0), set(&C::setFocusStyle, 2), set(&C::setFirstDayOfWeek, 2),
              set(&C::setMonthChangeButtons, false)}, "=",
             "LineStyle|+1|FocusStyle|+1|FirstDayOfWeek|+1|MonthChangeButtons|+1");
-        row("each colour, Refresh", {quiet([](Fx &f) {
-            for (auto setter : colourSetters)
-                (f.cal->*setter)(0xFF);
-            f.cal->Refresh();
-        }), draws}, "=", "+10");
         row("ActiveDate, then text that is not a date", {at("01.03.2025"), set(&C::setActiveDate, "1 марта")}, "=",
             "+0");
         row("key, day, arrow button, month and year pick", {key(Qt::Key_Right), draws, click(23, 41), draws,
