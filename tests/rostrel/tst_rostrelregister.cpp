@@ -33,18 +33,23 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// "B9 'text'", "A9 1", "F10 -" for an empty cell, "E12 =SUM(E9:E11) 169.1".
+// "'text'", "1", "-" for an empty cell, "=SUM(E9:E11) 169.1".
+QString cell(const ExcelWorksheet &sheet, const QString &address)
+{
+    const QVariant v = sheet.Range(address).Value();
+    const QString f = sheet.Range(address).Formula();
+    return (f.startsWith('=') ? f + ' ' : QString())
+        + (!v.isValid()                      ? "-"
+           : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
+                                             : "'" + v.toString() + "'");
+}
+
+// "B9 'text' | A9 1 | F10 - | E12 =SUM(E9:E11) 169.1".
 QString cells(const ExcelWorksheet &sheet, const QString &addresses)
 {
     QStringList out;
-    for (const QString &a : addresses.split(' ')) {
-        const QVariant v = sheet.Range(a).Value();
-        const QString f = sheet.Range(a).Formula();
-        out << a + ' ' + (f.startsWith('=') ? f + ' ' : QString())
-                   + (!v.isValid()                      ? "-"
-                      : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
-                                                        : "'" + v.toString() + "'");
-    }
+    for (const QString &a : addresses.split(' '))
+        out << a + ' ' + cell(sheet, a);
     return out.join(" | ");
 }
 
@@ -246,8 +251,64 @@ private Q_SLOTS:
         const QHash<QString, QString> looks = cellLooks(m_shown.first(), m_dir.path());
         for (const QChar c : QStringLiteral("ABCDEFGH"))
             QCOMPARE(looks.value(c + QString::number(ticked + 8)), looks.value(c + QStringLiteral("9")));
-        QCOMPARE(looks.value("D9").section('|', 1), kind == 0 ? "wrap|" : "wrap|3");
-        QCOMPARE(looks.value("E9").section('|', 1), kind == 0 ? "wrap|" : "wrap|2");
+        QCOMPARE(looks.value("D9").section('|', 1, 2), kind == 0 ? "wrap|" : "wrap|3");
+        QCOMPARE(looks.value("E9").section('|', 1, 2), kind == 0 ? "wrap|" : "wrap|2");
+    }
+
+    // Around the letters the workbook is the template, cell for cell:
+    // values, formulas, looks (frames, wrapping, decimals, fonts, merges)
+    // and row heights, the rows under the data row moved down to make room;
+    // every letter's row looks like the template's data row.
+    void workbookIsTheTemplateAroundTheLetters_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("ticked");
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QString>("written"); // cells under the letters that the build fills
+        QTest::newRow("register of three") << 2 << 3 << kRegistered << "A3 D12 E12 F12 E13";
+        QTest::newRow("journal of four") << 0 << 4 << "Журнал исходящей почты.xls" << "A3";
+    }
+
+    void workbookIsTheTemplateAroundTheLetters()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, ticked);
+        QFETCH(QString, templateName);
+        QFETCH(QString, written);
+        build(kind, ticked, templateName, false);
+        QCOMPARE(m_shown.size(), 1);
+        const QString original = templates() + templateName;
+        const QString built = m_shown.first();
+        // The template's rows 1 to 40, and the built rows that hold them.
+        constexpr int kRows = 40;
+        const auto builtRow = [ticked](int row) { return row <= 9 ? row : row + ticked - 1; };
+        {
+            ExcelApplication excel;
+            const ExcelWorksheet before = excel.Workbooks().Open(original).Worksheets(1);
+            const ExcelWorksheet after = excel.Workbooks().Open(built).Worksheets(1);
+            for (int row = 1; row <= kRows; ++row) {
+                if (row == 9)
+                    continue;
+                QCOMPARE(after.Rows(builtRow(row)).RowHeight(), before.Rows(row).RowHeight());
+                for (const QChar column : QStringLiteral("ABCDEFGH")) {
+                    const QString at = column + QString::number(builtRow(row));
+                    if (!written.split(' ').contains(at))
+                        QCOMPARE(at + ' ' + cell(after, at), at + ' ' + cell(before, column + QString::number(row)));
+                }
+            }
+            excel.Quit();
+        }
+        const QHash<QString, QString> looksBefore = cellLooks(original, m_dir.path());
+        const QHash<QString, QString> looksAfter = cellLooks(built, m_dir.path());
+        for (char column = 'A'; column <= 'Z'; ++column) {
+            const QString c(QChar::fromLatin1(column));
+            for (int row = 1; row <= kRows; ++row) {
+                const QString at = c + QString::number(builtRow(row));
+                QCOMPARE(at + ' ' + looksAfter.value(at), at + ' ' + looksBefore.value(c + QString::number(row)));
+            }
+            for (int row = 10; row < 9 + ticked; ++row)
+                QCOMPARE(looksAfter.value(c + QString::number(row)), looksBefore.value(c + "9"));
+        }
     }
 };
 
