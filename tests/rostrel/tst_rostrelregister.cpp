@@ -310,6 +310,16 @@ private Q_SLOTS:
                 QCOMPARE(looksAfter.value(c + QString::number(row)), looksBefore.value(c + "9"));
         }
     }
+
+    // Shown as the program shows it at start, the window starts the office,
+    // so that the first register does not wait for it.
+    void shownWindowStartsTheOffice()
+    {
+        CalcOffice::shutdown();
+        m_w->show();
+        QVERIFY(!CalcOffice::isStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(CalcOffice::isStarted(), 60000);
+    }
 };
 
 COURTMAIL_TEST_MAIN(TestRostrelRegister)
