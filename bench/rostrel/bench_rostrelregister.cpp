@@ -209,6 +209,8 @@ int main(int argc, char *argv[])
     window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(Regional::DateToText(kDay));
     window.findChild<Check *>(QStringLiteral("Check2_1"))->click(); // both kinds
     window.findChild<Check *>(QStringLiteral("Check2_0"))->click(); // registered only
+    while (window.isLoadingList())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     auto *list = window.findChild<QListWidget *>(QStringLiteral("List1"));
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(Qt::Checked);
