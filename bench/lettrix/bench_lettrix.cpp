@@ -314,14 +314,6 @@ void typing(const QString &db, const QTemporaryDir &dir)
 // Between two envelopes a clerk at least reaches for the next one.
 constexpr int kClerkPaceMs = 100;
 
-// What the program holds on the heap, whatever of it the allocator has
-// already given back to the system or not.
-double heapMiB()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return (info.uordblks + info.hblkhd) / 1048576.0;
-}
-
 double residentMiB(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -331,6 +323,14 @@ double residentMiB(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+// Lettrix's own resident memory, once the allocator has given back what it
+// merely keeps from freed blocks: what the program really holds.
+double ownMiB()
+{
+    malloc_trim(0);
+    return residentMiB(QCoreApplication::applicationPid());
 }
 
 void printing(const QString &db, const QTemporaryDir &dir, int prints)
@@ -388,33 +388,30 @@ void printing(const QString &db, const QTemporaryDir &dir, int prints)
     auto *envelope = form.findChild<XpB *>(QStringLiteral("XpB2"));
     // The growth counts from the first print, which loads the office's
     // libraries into Lettrix.
-    double ownStart = 0, heapStart = 0;
+    double ownStart = 0;
     QElapsedTimer all;
     all.start();
-    std::printf("memory over %d envelope prints, one every %d ms after the last (resident; office replaced every "
-                "30 prints):\n",
+    std::printf("memory over %d envelope prints, one every %d ms after the last (resident, Lettrix's after a "
+                "malloc_trim; office replaced every 30 prints):\n",
                 prints, kClerkPaceMs);
     for (int i = 1; i <= prints; ++i) {
         envelope->Click();
         spin(kClerkPaceMs);
-        if (i == 1) {
-            ownStart = residentMiB(QCoreApplication::applicationPid());
-            heapStart = heapMiB();
-        }
+        if (i == 1)
+            ownStart = ownMiB();
         if (i == 1 || i == 100 || i == prints || i % 250 == 0) {
-            std::printf("  after %d: office %.1f MiB, Lettrix %.1f MiB (heap in use %.1f MiB)\n", i,
-                        residentMiB(CalcOffice::processId()), residentMiB(QCoreApplication::applicationPid()),
-                        heapMiB());
+            std::printf("  after %d: office %.1f MiB, Lettrix %.1f MiB\n", i, residentMiB(CalcOffice::processId()),
+                        ownMiB());
             std::fflush(stdout);
         }
         if (i % 100 == 0)
             QDir(pdfs).removeRecursively();
     }
-    const double ownEnd = residentMiB(QCoreApplication::applicationPid());
-    std::printf("  Lettrix itself %.1f -> %.1f MiB: %+.1f MiB over %d prints (goal <= +20), heap in use %+.1f MiB; "
-                "%.0f ms a print; %d boxes\n",
-                ownStart, ownEnd, ownEnd - ownStart, prints, heapMiB() - heapStart,
-                all.elapsed() / double(prints) - kClerkPaceMs, boxes.count());
+    const double ownEnd = ownMiB();
+    std::printf("  Lettrix itself %.1f -> %.1f MiB: %+.1f MiB over %d prints (goal <= +20); %.0f ms a print; "
+                "%d boxes\n",
+                ownStart, ownEnd, ownEnd - ownStart, prints, all.elapsed() / double(prints) - kClerkPaceMs,
+                boxes.count());
 }
 
 void heldRow(const QString &db, const QTemporaryDir &dir)
