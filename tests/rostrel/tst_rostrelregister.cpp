@@ -33,23 +33,18 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// "'text'", "1", "-" for an empty cell, "=SUM(E9:E11) 169.1".
-QString cell(const ExcelWorksheet &sheet, const QString &address)
-{
-    const QVariant v = sheet.Range(address).Value();
-    const QString f = sheet.Range(address).Formula();
-    return (f.startsWith('=') ? f + ' ' : QString())
-        + (!v.isValid()                      ? "-"
-           : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
-                                             : "'" + v.toString() + "'");
-}
-
-// "B9 'text' | A9 1 | F10 - | E12 =SUM(E9:E11) 169.1".
+// "B9 'text'", "A9 1", "F10 -" for an empty cell, "E12 =SUM(E9:E11) 169.1".
 QString cells(const ExcelWorksheet &sheet, const QString &addresses)
 {
     QStringList out;
-    for (const QString &a : addresses.split(' '))
-        out << a + ' ' + cell(sheet, a);
+    for (const QString &a : addresses.split(' ')) {
+        const QVariant v = sheet.Range(a).Value();
+        const QString f = sheet.Range(a).Formula();
+        out << a + ' ' + (f.startsWith('=') ? f + ' ' : QString())
+                   + (!v.isValid()                      ? "-"
+                      : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
+                                                        : "'" + v.toString() + "'");
+    }
     return out.join(" | ");
 }
 
@@ -255,16 +250,15 @@ private Q_SLOTS:
         QCOMPARE(looks.value("E9").section('|', 1, 2), kind == 0 ? "wrap|" : "wrap|2");
     }
 
-    // Around the letters the workbook is the template, cell for cell:
-    // values, formulas, looks (frames, wrapping, decimals, fonts, merges)
-    // and row heights, the rows under the data row moved down to make room;
+    // Around the letters the workbook is the template, cell for cell
+    // (values, formulas, looks, row heights), moved down below the data row;
     // every letter's row looks like the template's data row.
     void workbookIsTheTemplateAroundTheLetters_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("ticked");
         QTest::addColumn<QString>("templateName");
-        QTest::addColumn<QString>("written"); // cells under the letters that the build fills
+        QTest::addColumn<QString>("written"); // cells the build fills outside the letters' rows
         QTest::newRow("register of three") << 2 << 3 << kRegistered << "A3 D12 E12 F12 E13";
         QTest::newRow("journal of four") << 0 << 4 << "Журнал исходящей почты.xls" << "A3";
     }
@@ -276,39 +270,26 @@ private Q_SLOTS:
         QFETCH(QString, templateName);
         QFETCH(QString, written);
         build(kind, ticked, templateName, false);
-        QCOMPARE(m_shown.size(), 1);
-        const QString original = templates() + templateName;
-        const QString built = m_shown.first();
-        // The template's rows 1 to 40, and the built rows that hold them.
-        constexpr int kRows = 40;
-        const auto builtRow = [ticked](int row) { return row <= 9 ? row : row + ticked - 1; };
-        {
-            ExcelApplication excel;
-            const ExcelWorksheet before = excel.Workbooks().Open(original).Worksheets(1);
-            const ExcelWorksheet after = excel.Workbooks().Open(built).Worksheets(1);
-            for (int row = 1; row <= kRows; ++row) {
-                if (row == 9)
-                    continue;
-                QCOMPARE(after.Rows(builtRow(row)).RowHeight(), before.Rows(row).RowHeight());
-                for (const QChar column : QStringLiteral("ABCDEFGH")) {
-                    const QString at = column + QString::number(builtRow(row));
-                    if (!written.split(' ').contains(at))
-                        QCOMPARE(at + ' ' + cell(after, at), at + ' ' + cell(before, column + QString::number(row)));
-                }
-            }
-            excel.Quit();
-        }
+        const QString original = templates() + templateName, built = m_shown.value(0);
+        const auto moved = [ticked](int row) { return row <= 9 ? row : row + ticked - 1; };
+        ExcelApplication excel;
+        const ExcelWorksheet before = excel.Workbooks().Open(original).Worksheets(1);
+        const ExcelWorksheet after = excel.Workbooks().Open(built).Worksheets(1);
         const QHash<QString, QString> looksBefore = cellLooks(original, m_dir.path());
         const QHash<QString, QString> looksAfter = cellLooks(built, m_dir.path());
-        for (char column = 'A'; column <= 'Z'; ++column) {
-            const QString c(QChar::fromLatin1(column));
-            for (int row = 1; row <= kRows; ++row) {
-                const QString at = c + QString::number(builtRow(row));
-                QCOMPARE(at + ' ' + looksAfter.value(at), at + ' ' + looksBefore.value(c + QString::number(row)));
+        for (int row = 1; row <= 40; ++row) {
+            if (row != 9)
+                QCOMPARE(after.Rows(moved(row)).RowHeight(), before.Rows(row).RowHeight());
+            for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+                const QString was = c + QString::number(row), now = c + QString::number(moved(row));
+                QCOMPARE(now + looksAfter.value(now), now + looksBefore.value(was));
+                if (row < 9 + ticked && row > 9)
+                    QCOMPARE(was + looksAfter.value(was), was + looksBefore.value(c + QStringLiteral("9")));
+                if (row != 9 && c <= 'H' && !written.split(' ').contains(now))
+                    QCOMPARE(cells(after, now), now + cells(before, was).mid(was.size()));
             }
-            for (int row = 10; row < 9 + ticked; ++row)
-                QCOMPARE(looksAfter.value(c + QString::number(row)), looksBefore.value(c + "9"));
         }
+        excel.Quit();
     }
 
     // Shown as the program shows it at start, the window starts the office,

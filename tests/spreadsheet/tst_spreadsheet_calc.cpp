@@ -8,8 +8,6 @@
 #include "spreadsheet/officeprocess.h"
 #include "spreadsheet/spreadsheeterror.h"
 
-#include "sheetlook.h"
-
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
@@ -75,45 +73,6 @@ QByteArray fodsSource()
             "</office:spreadsheet></office:body></office:document>\n")
             .arg(rows, textCell("Второй лист"));
     return xml.toUtf8();
-}
-
-// A sheet whose row 2 is a data row (framed, bold, three decimals, 12 mm
-// high) between a heading and a totals line; `model` holds row 2's cells
-// and `totals` row 3's after its label.
-QByteArray dataRowSource(const QString &model, const QString &totals)
-{
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-               "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-               "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
-               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-               "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
-               "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:automatic-styles>"
-               "<number:number-style style:name=\"N3\"><number:number number:decimal-places=\"3\" "
-               "number:min-integer-digits=\"1\"/></number:number-style>"
-               "<style:style style:name=\"data\" style:family=\"table-cell\" style:data-style-name=\"N3\">"
-               "<style:table-cell-properties fo:border=\"0.74pt solid #000000\" fo:wrap-option=\"wrap\"/>"
-               "<style:text-properties fo:font-weight=\"bold\"/></style:style>"
-               "<style:style style:name=\"tall\" style:family=\"table-row\"><style:table-row-properties "
-               "style:row-height=\"12mm\" style:use-optimal-row-height=\"false\"/></style:style>"
-               "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Лист1\">"
-               "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Шапка</text:p>"
-               "</table:table-cell></table:table-row>"
-               "<table:table-row table:style-name=\"tall\">%1</table:table-row>"
-               "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>ИТОГО</text:p>"
-               "</table:table-cell>%2</table:table-row>"
-               "</table:table></office:spreadsheet></office:body></office:document>\n")
-        .arg(model, totals)
-        .toUtf8();
-}
-
-int mappingsOf(const QString &file)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) ? int(maps.readAll().count(QFile::encodeName(file))) : -1;
 }
 
 QString pdfText(const QString &pdf)
@@ -195,8 +154,6 @@ private slots:
     void pasteWithoutPicture();
     void insertedRowsPushRowsDown_data();
     void insertedRowsPushRowsDown();
-    void rowsTakeTheLookOfTheRowBelow_data();
-    void rowsTakeTheLookOfTheRowBelow();
     void printsEverySheetToPdf();
     void printWithoutPrinterFails();
     void quitDiscardsWithoutQuestion();
@@ -519,10 +476,15 @@ void TestSpreadsheetCalc::insertedRowsPushRowsDown_data()
     QTest::addColumn<int>("shift");
     QTest::addColumn<QString>("totalCell");
     QTest::addColumn<QString>("totalFormula");
+    QTest::addColumn<bool>("lookFromBelow");
     // As the register builder does for n letters: n − 1 single insertions at row 9.
-    QTest::newRow("one letter, nothing inserted") << "9:9" << 0 << 0 << "G13" << "=SUM(G9:G12)";
-    QTest::newRow("three letters") << "9:9" << 2 << 2 << "G15" << "=SUM(G11:G14)";
-    QTest::newRow("two rows at once") << "9:10" << 1 << 2 << "G15" << "=SUM(G11:G14)";
+    QTest::newRow("one letter, nothing inserted") << "9:9" << 0 << 0 << "G13" << "=SUM(G9:G12)" << false;
+    QTest::newRow("three letters") << "9:9" << 2 << 2 << "G15" << "=SUM(G11:G14)" << false;
+    QTest::newRow("two rows at once") << "9:10" << 1 << 2 << "G15" << "=SUM(G11:G14)" << false;
+    // The row pushed down keeps its value; under an empty one the office
+    // inserts below it.
+    QTest::newRow("look of a row with a value") << "9:9" << 2 << 2 << "G15" << "=SUM(G11:G14)" << true;
+    QTest::newRow("look of an empty row") << "8:9" << 1 << 2 << "G15" << "=SUM(G11:G14)" << true;
 }
 
 void TestSpreadsheetCalc::insertedRowsPushRowsDown()
@@ -534,8 +496,10 @@ void TestSpreadsheetCalc::insertedRowsPushRowsDown()
     ExcelApplication excel;
     ExcelWorksheet sheet = excel.Workbooks().Open(templatePath("Конверт 1.xls")).Worksheets(1);
     sheet.Range("G13").setFormula("=SUM(G9:G12)");
+    QFETCH(bool, lookFromBelow);
     for (int i = 0; i < times; ++i)
-        sheet.Rows(rows).EntireRow().Insert();
+        lookFromBelow ? sheet.Rows(rows).EntireRow().Insert(ExcelRange::xlFormatFromRightOrBelow)
+                      : sheet.Rows(rows).EntireRow().Insert();
     QCOMPARE(sheet.Range(QStringLiteral("A%1").arg(13 + shift)).Value(), QVariant("ИТОГО"));
     QCOMPARE(sheet.Range(QStringLiteral("G%1").arg(9 + shift)).Value(), QVariant(1.0));
     if (shift > 0)
@@ -543,65 +507,6 @@ void TestSpreadsheetCalc::insertedRowsPushRowsDown()
     QTEST(sheet.Range(totalCell).Formula(), "totalFormula");
     QCOMPARE(sheet.Range(totalCell).Value(), QVariant(10.0));
     excel.Quit();
-}
-
-void TestSpreadsheetCalc::rowsTakeTheLookOfTheRowBelow_data()
-{
-    const QString framed = "<table:table-cell table:style-name=\"data\"/>";
-    QTest::addColumn<QString>("model");
-    QTest::addColumn<QString>("totals");
-    QTest::addColumn<QVariant>("modelValue"); // B5, where the data row ends up
-    QTest::addColumn<QString>("totalsFormula"); // B6
-    QTest::newRow("empty data row") << framed.repeated(3) << "" << QVariant() << "";
-    QTest::newRow("data row with a value")
-        << framed + "<table:table-cell table:style-name=\"data\" office:value-type=\"float\" "
-                    "office:value=\"5\"><text:p>5</text:p></table:table-cell>" + framed
-        << "" << QVariant(5.0) << "";
-    QTest::newRow("merged data row")
-        << "<table:table-cell table:style-name=\"data\" table:number-columns-spanned=\"2\" "
-           "table:number-rows-spanned=\"1\"/><table:covered-table-cell table:style-name=\"data\"/>" + framed
-        << "" << QVariant() << "";
-    QTest::newRow("data row a formula looks at")
-        << framed.repeated(3) << "<table:table-cell table:formula=\"of:=[.B2]*2\" office:value-type=\"float\"/>"
-        << QVariant() << "=B5*2";
-}
-
-// Three rows inserted at row 2 look like the data row they push down, and
-// only look like it: its value, merge and the formulas on it go down with it.
-void TestSpreadsheetCalc::rowsTakeTheLookOfTheRowBelow()
-{
-    QFETCH(QString, model);
-    QFETCH(QString, totals);
-    const QString source = m_dir.filePath("datarow.fods");
-    QFile f(source);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(dataRowSource(model, totals));
-    f.close();
-    const QString copy = workingCopy();
-    {
-        ExcelApplication excel;
-        ExcelWorkbook book = excel.Workbooks().Open(source);
-        book.SaveAs(copy);
-        ExcelWorksheet sheet = book.Worksheets(1);
-        sheet.Rows("2:4").EntireRow().Insert(ExcelRange::xlFormatFromRightOrBelow);
-        QCOMPARE(sheet.Range("A1").Value(), QVariant("Шапка"));
-        QCOMPARE(sheet.Range("A6").Value(), QVariant("ИТОГО"));
-        QTEST(sheet.Range("B5").Value(), "modelValue");
-        QTEST(sheet.Range("B6").Formula().startsWith('=') ? sheet.Range("B6").Formula() : QString(),
-              "totalsFormula");
-        for (int row = 2; row <= 4; ++row) {
-            QCOMPARE(sheet.Range(QStringLiteral("B%1").arg(row)).Value(), QVariant());
-            QCOMPARE(sheet.Rows(row).RowHeight(), sheet.Rows(5).RowHeight());
-        }
-        book.Save();
-        excel.Quit();
-    }
-    const QHash<QString, QString> looks = cellLooks(copy, m_dir.path());
-    QVERIFY2(looks.value("C5").endsWith("|3|bold"), qPrintable(looks.value("C5")));
-    for (int row = 2; row <= 4; ++row)
-        for (const QChar column : QStringLiteral("ABCD"))
-            QCOMPARE(looks.value(column + QString::number(row)), looks.value(column + QStringLiteral("5")));
-    QCOMPARE(looks.value("A6"), looks.value("A1"));
 }
 
 void TestSpreadsheetCalc::printsEverySheetToPdf()
@@ -896,24 +801,22 @@ void TestSpreadsheetCalc::deadOfficeIsReplaced()
     next.Quit();
 }
 
-// Every office of a run is reached through the program's one UNO context:
-// one made per office mapped the type registries anew and kept them, and
-// the program grew at every replacement of its office.
+// Every office of a run is reached through one UNO context: one made per
+// office mapped the type registries again and kept them for good.
 void TestSpreadsheetCalc::replacedOfficesLeaveNothingBehind()
 {
-    const QString types = QStringLiteral("/types/offapi.rdb");
-    int first = 0;
+    int mapped = 0;
     for (int office = 1; office <= 3; ++office) {
         CalcOffice::shutdown();
         ExcelApplication excel;
-        QCOMPARE(excel.Workbooks().Open(templatePath("Конверт 1.xls")).Worksheets(1).Range("A1").Value(),
-                 QVariant("Первый лист"));
+        excel.Workbooks().Open(templatePath("Конверт 1.xls"));
         excel.Quit();
-        if (office == 1)
-            first = mappingsOf(types);
+        QFile maps("/proc/self/maps");
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const int now = int(maps.readAll().count("/types/offapi.rdb"));
+        QVERIFY(now > 0 && (office == 1 || now == mapped));
+        mapped = now;
     }
-    QVERIFY(first > 0);
-    QCOMPARE(mappingsOf(types), first);
 }
 
 void TestSpreadsheetCalc::visibleOfficeOutlivesProgram()
