@@ -1,5 +1,6 @@
 #include "basemendmain.h"
 
+#include "boxquote.h"
 #include "clsini.h"
 #include "programglobals.h"
 #include "tablebackup.h"
@@ -490,7 +491,7 @@ void BasemendMain::XpB1_Click()
     for (int j = 0; j < boxes.size(); ++j) {
         const QString typed = boxes[j]->text();
         if (!IsTariffPrice(typed) || !TariffTable::Holds(column, typed)) {
-            MsgBox(QStringLiteral("Неверная цена: «") + typed + QStringLiteral("»."), vbCritical, kError);
+            MsgBox(QStringLiteral("Неверная цена: «") + BoxQuote(typed) + QStringLiteral("»."), vbCritical, kError);
             boxes[j]->setFocus(Qt::OtherFocusReason);
             boxes[j]->selectAll();
             return;

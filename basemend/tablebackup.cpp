@@ -777,7 +777,10 @@ QString TableBackup::Save(TableScripts &scripts, Command &command, const QString
         // Unless committed, the file goes when this object does, also when
         // reading a table throws.
         QSaveFile file(QDir(folder).filePath(name));
-        if (file.open(QIODevice::WriteOnly) && Write(file, scripts, command, tables, when, origin, file.fileName())
+        // The rows hold the parties' names and addresses: for the clerk's
+        // eyes only, whatever the umask.
+        if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            && Write(file, scripts, command, tables, when, origin, file.fileName())
             && file.commit())
             return file.fileName();
     }

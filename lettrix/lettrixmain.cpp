@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "addressrules.h"
+#include "boxquote.h"
 #include "clsini.h"
 #include "currentletter.h"
 #include "letterregistry.h"
@@ -661,7 +662,7 @@ void LettrixMain::Command3_Click()
         return;
     }
     if (!Regional::TextToDate(Text8->text()).isValid()) {
-        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + Text8->text(), vbCritical, error);
+        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + BoxQuote(Text8->text()), vbCritical, error);
         return;
     }
 

@@ -33,6 +33,7 @@
 #include "workingcopies.h"
 #include "xpb.h"
 
+#include "../benchclick.h"
 #include "../benchsupport.h"
 
 #include <QApplication>
@@ -207,10 +208,15 @@ int main(int argc, char *argv[])
     if (!bench::waitConnected(window, db))
         return 1;
     window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(Regional::DateToText(kDay));
-    window.findChild<Check *>(QStringLiteral("Check2_1"))->click(); // both kinds
-    window.findChild<Check *>(QStringLiteral("Check2_0"))->click(); // registered only
-    while (window.isLoadingList())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Each click lists the day off the window's thread: the lines are there
+    // once the listing is over.
+    const auto clickAndWait = [&window](const char *box) {
+        bench::leftClick(window.findChild<Check *>(QString::fromLatin1(box)));
+        while (window.isLoadingList())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    clickAndWait("Check2_1"); // both kinds
+    clickAndWait("Check2_0"); // registered only
     auto *list = window.findChild<QListWidget *>(QStringLiteral("List1"));
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(Qt::Checked);

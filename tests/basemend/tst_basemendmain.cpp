@@ -5,6 +5,7 @@
 #include "database/command.h"
 #include "database/connection.h"
 #include "environment/environment.h"
+#include "pointerprobe.h"
 #include "profile/profilefile.h"
 #include "tablebackup.h"
 #include "tablescripts.h"
@@ -119,7 +120,13 @@ private:
 
     static XpB *button(QWidget *w, const char *name) { return child<XpB>(w, name); }
     static QString status(QWidget *w) { return child<QLabel>(w, "St")->text(); }
-    static void click(QWidget *w, const char *name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }
+    // Most windows here are not shown: the pointer is taken as over the button.
+    static void click(QWidget *w, const char *name)
+    {
+        XpB *target = button(w, name);
+        const PointerProbe over([target](const QPoint &) { return target; });
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
 
     // "C" when create is on, "D" when drop is, "P" when the tariff panel is; "-" when off.
     static QString look(QWidget *w)
@@ -354,7 +361,8 @@ private Q_SLOTS:
         QTest::newRow("twenty nines") << false << base << QStringList() << QStringList{"PriceZ_0=99999999999999999999"}
                                       << refused.arg("99999999999999999999") << base << QStringList{"PriceZ_0=24,00"};
         QTest::newRow("300 sevens") << false << base << QStringList() << QStringList{"PriceU_2=" + sevens}
-                                    << refused.arg(sevens) << base << QStringList{"PriceU_2=24,00"};
+                                    << refused.arg(QString(40, QLatin1Char('7')) + QStringLiteral("…")) << base
+                                    << QStringList{"PriceU_2=24,00"};
         QTest::newRow("text column, as long as it holds")
             << true << "1:20:9,00 3:0:12,50" << QStringList() << QStringList{"PriceP_0=12345.50"} << QString()
             << "1:20:12345,50 3:0:12,50" << QStringList{"PriceP_0=12345,50"};
@@ -448,7 +456,7 @@ private Q_SLOTS:
         QFETCH(QString, backup);
         QFETCH(QString, expected);
         const QString command = TableBackup::RestoreCommand(backup, {database, QStringLiteral("clerk")});
-        QCOMPARE(command, expected.arg(qEnvironmentVariable("FIREBIRD")));
+        QCOMPARE(command, QString(expected).replace(QStringLiteral("%1"), qEnvironmentVariable("FIREBIRD")));
         QProcess sh;
         sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + command.section(QStringLiteral(" -i "), 1)});
         QVERIFY(sh.waitForFinished(10000));
@@ -702,6 +710,7 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), 1);
         QVERIFY(QRegularExpression(QStringLiteral("^Z_TABLES_\\d{8}_\\d{6}\\.sql$")).match(saved.first()).hasMatch());
         const QString backup = file(QStringLiteral("backup/") + saved.first());
+        QCOMPARE(QFile::permissions(backup) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(status(&w), QStringLiteral("Дополнительные таблицы удалены"));
         QCOMPARE(look(&w), QStringLiteral("C--"));
         QVERIFY(price(&w, "PriceP_0")->text().isEmpty() && label(&w, "Label7_0").isEmpty());
