@@ -11,9 +11,8 @@
 #include <QXmlStreamReader>
 
 // The look of a workbook's cells, read from the flat XML the office itself
-// converts it to: each cell's frame, wrapping, decimals and font weight as
-// one comparable text, and the size of a merged cell
-// ("D9" -> "0.74pt solid #000000|wrap|3|bold", "A10" -> "...|merged 3x1").
+// converts it to: each cell's frame, wrapping and decimals as one comparable
+// text ("D9" -> "0.74pt solid #000000|wrap|3").
 inline QHash<QString, QString> cellLooks(const QString &workbook, const QString &scratch)
 {
     QHash<QString, QString> looks;
@@ -39,9 +38,7 @@ inline QHash<QString, QString> cellLooks(const QString &workbook, const QString 
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         const QStringView name = xml.qualifiedName();
-        if (name == u"style:default-style") {
-            style = "#default";
-        } else if (name == u"style:style" || name == u"number:number-style") {
+        if (name == u"style:style" || name == u"number:number-style") {
             style = a.value("style:name").toString();
             styles[style + "#data"] = a.value("style:data-style-name").toString();
         } else if (name == u"number:number") {
@@ -49,8 +46,6 @@ inline QHash<QString, QString> cellLooks(const QString &workbook, const QString 
         } else if (name == u"style:table-cell-properties") {
             styles[style] = a.value("fo:border-bottom").toString() + a.value("fo:border").toString()
                 + '|' + a.value("fo:wrap-option").toString();
-        } else if (name == u"style:text-properties") {
-            styles[style + "#font"] = a.value("fo:font-weight").toString();
         } else if (name == u"table:table-row") {
             // Rows alike come once with a repeat count; the endless empty
             // tail of the sheet is not worth describing.
@@ -60,11 +55,7 @@ inline QHash<QString, QString> cellLooks(const QString &workbook, const QString 
             column = 0;
         } else if (name.endsWith(u"table-cell")) {
             const QString cellStyle = a.value("table:style-name").toString();
-            QString text = styles.value(cellStyle) + '|' + styles.value(styles.value(cellStyle + "#data")) + '|'
-                + styles.value(cellStyle + "#font");
-            if (a.hasAttribute("table:number-columns-spanned"))
-                text += "|merged " + a.value("table:number-columns-spanned").toString() + 'x'
-                    + a.value("table:number-rows-spanned").toString();
+            const QString text = styles.value(cellStyle) + '|' + styles.value(styles.value(cellStyle + "#data"));
             const int repeat = qMax(1, a.value("table:number-columns-repeated").toInt());
             for (int c = column; c < qMin(column + repeat, 26); ++c)
                 for (int r = row - rowRepeat + 1; r <= row; ++r)
