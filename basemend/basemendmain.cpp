@@ -1,5 +1,6 @@
 #include "basemendmain.h"
 
+#include "boxquote.h"
 #include "clsini.h"
 #include "programglobals.h"
 #include "tablebackup.h"
@@ -338,9 +339,9 @@ void BasemendMain::ClearTariffs()
         range->clear();
     WeightsP.fill(0);
     WeightsZ.fill(0);
-    m_rowP.fill(false);
-    m_rowZ.fill(false);
-    m_rowU.fill(false);
+    m_rowP.fill(LoadedRow());
+    m_rowZ.fill(LoadedRow());
+    m_rowU.fill(LoadedRow());
 }
 
 void BasemendMain::LoadTariffs()
@@ -372,7 +373,7 @@ void BasemendMain::LoadTariffs()
             ranges[i]->setText(QString::number(prev) + QLatin1Char('-') + QString::number(*weight));
             prev = *weight;
             weights[i] = prev;
-            loaded[i] = true;
+            loaded[i] = LoadedRow{true, rows[i].Key, rows[i].Price};
             prices[i]->setEnabled(true);
         }
     };
@@ -385,7 +386,7 @@ void BasemendMain::LoadTariffs()
             continue;
         PriceU[u]->setText(StoredTariffPriceText(tariffs.Singles[u].first().Price));
         PriceU[u]->setEnabled(true);
-        m_rowU[u] = true;
+        m_rowU[u] = LoadedRow{true, QVariant(), tariffs.Singles[u].first().Price};
     }
 
     for (int k = 0; k < 2; ++k) {
@@ -456,34 +457,41 @@ void BasemendMain::XpB1_Click()
 {
     if (!checkConnected())
         return;
-    // Only rows of this load, in the order of the ladders, then kinds 3, 4, 5.
+    // Only rows of this load, in the order of the ladders, then kinds 3, 4, 5;
+    // each with the name the clerk knows it by.
     QList<QLineEdit *> boxes;
     QList<TariffTable::Price> prices;
-    for (int i = 0; i < TariffTable::LadderSlots; ++i) {
-        if (m_rowP[i]) {
-            boxes << PriceP[i];
-            prices << TariffTable::Price{1, WeightsP[i], QString()};
-        }
-    }
-    for (int i = 0; i < TariffTable::LadderSlots; ++i) {
-        if (m_rowZ[i]) {
-            boxes << PriceZ[i];
-            prices << TariffTable::Price{2, WeightsZ[i], QString()};
-        }
-    }
-    for (int u = 0; u < 3; ++u) {
-        if (m_rowU[u]) {
-            boxes << PriceU[u];
-            prices << TariffTable::Price{3 + u, 0, QString()};
-        }
-    }
+    QStringList names;
+    QList<LoadedRow *> rows;
+    const auto take = [&](QLineEdit *box, LoadedRow &row, int kind, qint32 weight, const QString &name) {
+        // A Null price the clerk left empty stays Null: nothing to check or write.
+        if (!row.Present || (row.Price.isNull() && box->text().isEmpty()))
+            return;
+        boxes << box;
+        prices << TariffTable::Price{kind, weight, row.Key, row.Price, QString()};
+        names << name;
+        rows << &row;
+    };
+    for (int i = 0; i < TariffTable::LadderSlots; ++i)
+        take(PriceP[i], m_rowP[i], 1, WeightsP[i], Label1[0]->text() + QStringLiteral(", ") + Label7[i]->text());
+    for (int i = 0; i < TariffTable::LadderSlots; ++i)
+        take(PriceZ[i], m_rowZ[i], 2, WeightsZ[i], Label1[1]->text() + QStringLiteral(", ") + Label8[i]->text());
+    for (int u = 0; u < 3; ++u)
+        take(PriceU[u], m_rowU[u], 3 + u, 0, Label9[u]->text());
 
+    TariffTable::PriceColumn column;
+    try {
+        column = m_tariffs.ReadPriceColumn();
+    } catch (const TableScripts::Failure &failure) {
+        showSqlFailure(failure);
+        return;
+    }
     // Every price is checked before anything is written: Rostrel must be
-    // able to read each one.
+    // able to read each one, and the column must hold it as typed.
     for (int j = 0; j < boxes.size(); ++j) {
         const QString typed = boxes[j]->text();
-        if (!IsTariffPrice(typed)) {
-            MsgBox(QStringLiteral("Неверная цена: «") + typed + QStringLiteral("»."), vbCritical, kError);
+        if (!IsTariffPrice(typed) || !TariffTable::Holds(column, typed)) {
+            MsgBox(QStringLiteral("Неверная цена: «") + BoxQuote(typed) + QStringLiteral("»."), vbCritical, kError);
             boxes[j]->setFocus(Qt::OtherFocusReason);
             boxes[j]->selectAll();
             return;
@@ -491,15 +499,27 @@ void BasemendMain::XpB1_Click()
         prices[j].Text = TariffPriceText(typed);
     }
 
+    int stale = -1;
     try {
-        m_tariffs.Save(prices);
+        stale = m_tariffs.Save(prices, column);
     } catch (const TableScripts::Failure &failure) {
         // Nothing was written; the boxes keep what the clerk typed.
         showSqlFailure(failure);
         return;
     }
-    for (int j = 0; j < boxes.size(); ++j)
+    if (stale >= 0) {
+        MsgBox(QStringLiteral("Тариф «") + names[stale]
+                   + QStringLiteral("» изменен или удален другой программой после загрузки. Изменения расценок не "
+                                    "сохранены; тарифы загружены заново."),
+               vbCritical, kError);
+        LoadTariffs();
+        return;
+    }
+    for (int j = 0; j < boxes.size(); ++j) {
         boxes[j]->setText(prices[j].Text);
+        // What the rows hold now: the next save is checked against it.
+        rows[j]->Price = TariffTable::Stored(prices[j], column);
+    }
     St->setText(QStringLiteral("Изменения расценок сохранены"));
 }
 
@@ -525,6 +545,10 @@ bool BasemendMain::checkConnected()
 
 void BasemendMain::showSqlFailure(const TableScripts::Failure &failure)
 {
+    if (!failure.Engine) {
+        MsgBox(failure.Text, vbCritical, kError);
+        return;
+    }
     // A failing transaction call has no statement to name.
     const QString statement = failure.Statement.isEmpty() ? QString() : failure.Statement + kCrLf;
     MsgBox(QStringLiteral("Ошибка выполнения SQL:") + kCrLf + statement + failure.Text, vbCritical, kError);
@@ -559,22 +583,21 @@ void BasemendMain::Command4_Click()
     }
 
     // Every row is saved before anything is dropped.
-    const QDateTime now = QDateTime::currentDateTime();
-    QByteArray script;
+    QString backup;
     try {
         QStringList existing;
         for (const QString &name : TableScripts::TableNames()) {
             if (TableExists(name))
                 existing << name;
         }
-        script = TableBackup::Script(m_scripts, m_command, existing, now);
+        backup = TableBackup::Save(m_scripts, m_command, existing, TableBackup::Folders(),
+                                   QDateTime::currentDateTime(), {Text1->text(), Text2->text()});
     } catch (const TableScripts::Failure &failure) {
         showSqlFailure(failure);
         if (m_connected)
             AfterConnect();
         return;
     }
-    const QString backup = TableBackup::Save(script, TableBackup::Folders(), now);
     if (backup.isEmpty()) {
         MsgBox(QStringLiteral("Не удалось сохранить резервную копию таблиц. Удаление отменено."), vbCritical, kError);
         return;

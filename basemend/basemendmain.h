@@ -74,11 +74,18 @@ private:
     // ladder's bound may exceed 32767 grams.
     std::array<qint32, TariffTable::LadderSlots + 1> WeightsP{};
     std::array<qint32, TariffTable::LadderSlots + 1> WeightsZ{};
-    // Whether the last load found the row behind each box, with a WEIGHT the
-    // save can address: only these boxes are enabled, checked and written.
-    std::array<bool, TariffTable::LadderSlots> m_rowP{};
-    std::array<bool, TariffTable::LadderSlots> m_rowZ{};
-    std::array<bool, 3> m_rowU{};
+    // The row behind a price box as the last load found it. Only boxes whose
+    // row was found, with a WEIGHT the save can address, are enabled,
+    // checked and written.
+    struct LoadedRow
+    {
+        bool Present = false;
+        QVariant Key;
+        QVariant Price;
+    };
+    std::array<LoadedRow, TariffTable::LadderSlots> m_rowP{};
+    std::array<LoadedRow, TariffTable::LadderSlots> m_rowZ{};
+    std::array<LoadedRow, 3> m_rowU{};
     // The 43 price boxes in the order Enter walks them.
     QList<QLineEdit *> m_ring;
 

@@ -64,6 +64,23 @@ bool TableScripts::TableExists(const QString &name)
     return false;
 }
 
+bool TableScripts::hasRows(const QString &table)
+{
+    const QString sql = QStringLiteral("select 1 from ") + table;
+    m_command.CommandText = sql;
+    m_command.Parameters.clear();
+    m_command.MaxRecords = 1;
+    m_command.LockTimeout = -1;
+    try {
+        const bool rows = !m_command.Execute(-1).Eof();
+        m_command.MaxRecords = 0;
+        return rows;
+    } catch (const DbException &e) {
+        m_command.MaxRecords = 0;
+        throw Failure{sql, e.error().Description};
+    }
+}
+
 void TableScripts::DropTable(const QString &name)
 {
     // The window's own statements hold nothing by now: Command reads a
@@ -138,6 +155,12 @@ void TableScripts::CreateMissingTables()
         RunSqlFile(QStringLiteral("Z_POSTPRICE.sql"));
         try {
             RunSqlFile(QStringLiteral("Z_ZINSERT.sql"));
+            // Without a tariff Rostrel would price every letter at 0.
+            if (!hasRows(QStringLiteral("Z_POSTPRICE")))
+                throw Failure{QStringLiteral("Z_ZINSERT.sql"),
+                              QStringLiteral("В таблицу тарифов не добавлено ни одной строки: проверьте файл "
+                                             "Z_ZINSERT.sql."),
+                              false};
         } catch (Failure &failure) {
             // A tariff table without its tariffs would never be seeded again.
             try {

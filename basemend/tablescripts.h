@@ -17,11 +17,14 @@ class TableScripts
 {
 public:
     // What failed: the statement, or the path of the script file that could
-    // not be read, and the server's or the file system's words.
+    // not be read, and the server's or the file system's words. When Engine
+    // is false, nothing failed in the engine and Text alone tells the clerk
+    // what is wrong.
     struct Failure
     {
         QString Statement;
         QString Text;
+        bool Engine = true;
     };
 
     // "Z_POST", "Z_POSTCONFIG", "Z_POSTPRICE": the order of every test,
@@ -48,12 +51,13 @@ public:
     QStringList ReadSqlFile(const QString &fileName) const;
     // Runs the script of each missing table, in the order of TableNames(),
     // and the tariffs of "Z_ZINSERT.sql" right after a new Z_POSTPRICE, and
-    // only then; when they fail, that Z_POSTPRICE is dropped again so that
-    // the next create makes both.
+    // only then; when they fail or put no row in (Failure with Engine false),
+    // that Z_POSTPRICE is dropped again so that the next create makes both.
     void CreateMissingTables();
 
 private:
     void execute(const QString &sql, bool ownTransaction);
+    bool hasRows(const QString &table);
 
     Command &m_command;
     QString m_folder;

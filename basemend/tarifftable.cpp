@@ -6,24 +6,41 @@
 #include "database/connection.h"
 #include "database/dbexception.h"
 
+#include <limits>
+
 namespace {
 
-const QString kLadderQuery =
-    QStringLiteral("select Z_POSTPRICE.price, Z_POSTPRICE.WEIGHT from Z_POSTPRICE where TYPEM=%1 "
-                   "order by Z_POSTPRICE.WEIGHT");
+// Rows of one kind and weight keep the order of their keys, so a reload
+// shows each price in the box it was typed into. The client library hands a
+// row key over unchanged only as binary data, hence the casts.
+const QString kLadderQuery = QStringLiteral(
+    "select Z_POSTPRICE.price, Z_POSTPRICE.WEIGHT, CAST(Z_POSTPRICE.RDB$DB_KEY AS BLOB SUB_TYPE 0) from Z_POSTPRICE "
+    "where TYPEM=%1 order by Z_POSTPRICE.WEIGHT, Z_POSTPRICE.RDB$DB_KEY");
 const QString kSingleQuery = QStringLiteral("select Z_POSTPRICE.price from Z_POSTPRICE where TYPEM=%1");
-const QString kLadderUpdate = QStringLiteral("update Z_POSTPRICE set price=? WHERE TYPEM=%1 AND WEIGHT=?");
-const QString kSingleUpdate = QStringLiteral("update Z_POSTPRICE set price=? WHERE TYPEM=%1");
-// RDB$FIELD_TYPE of CHAR, VARCHAR and CSTRING; a BLOB (261) holds text when
-// its sub-type is 1.
+// A row is written only while it holds the price it was loaded with: what
+// another program wrote since is never overwritten unseen.
+const QString kLadderUpdate = QStringLiteral(
+    "update Z_POSTPRICE set price=? WHERE TYPEM=%1 AND WEIGHT=? AND "
+    "RDB$DB_KEY=CAST(CAST(? AS BLOB SUB_TYPE 0) AS CHAR(8) CHARACTER SET OCTETS) AND price IS NOT DISTINCT FROM ?");
+const QString kSingleUpdate =
+    QStringLiteral("update Z_POSTPRICE set price=? WHERE TYPEM=%1 AND price IS NOT DISTINCT FROM ?");
 const QString kPriceTypeQuery = QStringLiteral(
-    "select F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE from RDB$RELATION_FIELDS R "
+    "select F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, coalesce(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH), "
+    "F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE from RDB$RELATION_FIELDS R "
     "join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
     "where R.RDB$RELATION_NAME = 'Z_POSTPRICE' and R.RDB$FIELD_NAME = 'PRICE'");
+// RDB$FIELD_TYPE values.
+constexpr int kSmallint = 7;
+constexpr int kInteger = 8;
+constexpr int kFloat = 10;
 constexpr int kChar = 14;
+constexpr int kBigint = 16;
+constexpr int kDouble = 27;
 constexpr int kVarchar = 37;
 constexpr int kCstring = 40;
 constexpr int kBlob = 261;
+// SQLCODE of "update conflicts with concurrent update".
+constexpr int kUpdateConflict = -913;
 
 } // namespace
 
@@ -42,7 +59,8 @@ QList<TariffTable::Row> TariffTable::query(const QString &sql, int columns, int 
     QList<Row> rows;
     try {
         for (Recordset rs = m_command.Execute(-1); !rs.Eof(); rs.MoveNext())
-            rows.append(Row{rs.Fields(0), columns > 1 ? rs.Fields(1) : QVariant()});
+            rows.append(Row{rs.Fields(0), columns > 1 ? rs.Fields(1) : QVariant(),
+                            columns > 2 ? rs.Fields(2) : QVariant()});
     } catch (const DbException &e) {
         m_command.MaxRecords = 0;
         throw TableScripts::Failure{sql, e.error().Description};
@@ -51,7 +69,7 @@ QList<TariffTable::Row> TariffTable::query(const QString &sql, int columns, int 
     return rows;
 }
 
-void TariffTable::execute(const QString &sql, const QVariantList &parameters)
+int TariffTable::update(const QString &sql, const QVariantList &parameters)
 {
     m_command.CommandText = sql;
     m_command.Parameters = parameters;
@@ -60,31 +78,82 @@ void TariffTable::execute(const QString &sql, const QVariantList &parameters)
     try {
         m_command.Execute(-1);
     } catch (const DbException &e) {
+        // Another program changed the row while this save waited for it.
+        if (e.error().NativeError == kUpdateConflict)
+            return 0;
         throw TableScripts::Failure{sql, e.error().Description};
     }
+    return m_command.RecordsAffected;
 }
 
 TariffTable::Tariffs TariffTable::Read()
 {
     Tariffs tariffs;
     for (int kind = 1; kind <= 2; ++kind)
-        tariffs.Ladders[kind - 1] = query(kLadderQuery.arg(kind), 2, LadderSlots + 1);
+        tariffs.Ladders[kind - 1] = query(kLadderQuery.arg(kind), 3, LadderSlots + 1);
     for (int kind = 3; kind <= 5; ++kind)
         tariffs.Singles[kind - 3] = query(kSingleQuery.arg(kind), 1, 1);
     return tariffs;
 }
 
-bool TariffTable::priceIsText()
+TariffTable::PriceColumn TariffTable::ReadPriceColumn()
 {
-    const QList<Row> rows = query(kPriceTypeQuery, 2, 1);
-    if (rows.isEmpty())
-        return false;
-    const int type = rows.first().Price.toInt();
-    return type == kChar || type == kVarchar || type == kCstring
-           || (type == kBlob && rows.first().Weight.toInt() == 1);
+    m_command.CommandText = kPriceTypeQuery;
+    m_command.Parameters.clear();
+    m_command.MaxRecords = 1;
+    m_command.LockTimeout = -1;
+    PriceColumn column;
+    try {
+        const Recordset rs = m_command.Execute(-1);
+        m_command.MaxRecords = 0;
+        if (rs.Eof())
+            throw DbException({QStringLiteral("В таблице Z_POSTPRICE нет столбца PRICE."), 0});
+        const int type = rs.Fields(0).toInt();
+        column.Text = type == kChar || type == kVarchar || type == kCstring
+                      || (type == kBlob && rs.Fields(1).toInt() == 1);
+        column.Length = type == kBlob ? std::numeric_limits<int>::max() : rs.Fields(2).toInt();
+        column.Scale = -rs.Fields(4).toInt();
+        column.Precision = rs.Fields(3).toInt();
+        if (column.Precision <= 0) {
+            // Whole numbers, or floating point of about 7 and 15 digits.
+            column.Precision = type == kSmallint ? 4 : type == kInteger ? 9 : type == kBigint ? 18
+                               : type == kFloat  ? 7 : type == kDouble ? 15 : 0;
+            if (type == kFloat || type == kDouble)
+                column.Scale = 2;
+        }
+    } catch (const DbException &e) {
+        m_command.MaxRecords = 0;
+        throw TableScripts::Failure{kPriceTypeQuery, e.error().Description};
+    }
+    return column;
 }
 
-void TariffTable::Save(const QList<Price> &prices)
+bool TariffTable::Holds(const PriceColumn &column, const QString &price)
+{
+    const QString text = TariffPriceText(price);
+    if (column.Text)
+        return text.size() <= column.Length;
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    QString whole = comma < 0 ? text : text.left(comma);
+    const QString decimals = comma < 0 ? QString() : text.mid(comma + 1);
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    // Decimals the column cannot keep would be rounded away.
+    for (qsizetype i = column.Scale; i < decimals.size(); ++i) {
+        if (decimals[i] != QLatin1Char('0'))
+            return false;
+    }
+    return whole.size() <= column.Precision - column.Scale;
+}
+
+QVariant TariffTable::Stored(const Price &price, const PriceColumn &column)
+{
+    // A number goes in as its decimal text, which the engine reads exactly,
+    // and which it refuses rather than wraps when too large.
+    return column.Text ? price.Text : QString(price.Text).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+int TariffTable::Save(const QList<Price> &prices, const PriceColumn &column)
 {
     Connection *connection = m_command.ActiveConnection;
     try {
@@ -95,17 +164,16 @@ void TariffTable::Save(const QList<Price> &prices)
         throw TableScripts::Failure{QString(), e.error().Description};
     }
     try {
-        const bool asText = priceIsText();
-        for (const Price &price : prices) {
-            // Numbers go in as numbers: a NUMERIC column would otherwise have
-            // to read the comma text itself, which it cannot.
-            const QVariant value = asText ? QVariant(price.Text) : QVariant(ReadPrice(price.Text).value_or(0));
+        for (int i = 0; i < prices.size(); ++i) {
+            const Price &price = prices[i];
+            const QVariant value = Stored(price, column);
             const QString sql = price.Kind <= 2 ? kLadderUpdate.arg(price.Kind) : kSingleUpdate.arg(price.Kind);
-            execute(sql, price.Kind <= 2 ? QVariantList{value, price.Weight} : QVariantList{value});
-            // The row was loaded a moment ago; gone now (another program
-            // changed the tariffs meanwhile), the save must not say it wrote it.
-            if (m_command.RecordsAffected < 1)
-                throw TableScripts::Failure{sql, QStringLiteral("Строка тарифа не найдена: тарифы изменены другой программой.")};
+            if (update(sql, price.Kind <= 2 ? QVariantList{value, price.Weight, price.Key, price.Loaded}
+                                            : QVariantList{value, price.Loaded})
+                < 1) {
+                connection->RollbackTrans();
+                return i;
+            }
         }
         try {
             connection->CommitTrans();
@@ -119,5 +187,9 @@ void TariffTable::Save(const QList<Price> &prices)
             // The statement's own failure is the one to report.
         }
         throw;
+    } catch (const DbException &e) {
+        // The rollback of a stale save failed: nothing is known written.
+        throw TableScripts::Failure{QString(), e.error().Description};
     }
+    return -1;
 }

@@ -21,11 +21,14 @@ public:
     // Rows a ladder shows at most.
     static constexpr int LadderSlots = 20;
 
-    // One row as read: PRICE and, for the ladders, WEIGHT (either may be Null).
+    // One row as read: PRICE and, for the ladders, WEIGHT (either may be
+    // Null) and the row's own key (RDB$DB_KEY), which tells apart two rows of
+    // one kind and weight.
     struct Row
     {
         QVariant Price;
         QVariant Weight;
+        QVariant Key;
     };
 
     // What one load reads.
@@ -39,28 +42,52 @@ public:
     };
 
     // One price to write: the ladder row of Kind (1 or 2) whose WEIGHT is
-    // Weight, or the row of Kind 3, 4 or 5 (Weight unused). Text is the
-    // price as TariffPriceText gives it.
+    // Weight and whose key is Key, or the rows of Kind 3, 4 or 5 (Weight and
+    // Key unused); each only while its PRICE is still Loaded, as it was read.
+    // Text is the price as TariffPriceText gives it.
     struct Price
     {
         int Kind = 0;
         qint32 Weight = 0;
+        QVariant Key;
+        QVariant Loaded;
         QString Text;
+    };
+
+    // What Z_POSTPRICE.PRICE can hold: text of at most Length characters
+    // (databases made by older scripts), or a number of at most Precision
+    // digits, Scale of them decimals.
+    struct PriceColumn
+    {
+        bool Text = false;
+        int Length = 0;
+        int Precision = 0;
+        int Scale = 0;
     };
 
     explicit TariffTable(Command &command);
 
     Tariffs Read();
-    // Writes every price in order, in one transaction: all of them or, when
-    // any statement fails, none. A numeric PRICE takes the price as a
-    // number, a text PRICE (databases made by older scripts) the comma text.
-    void Save(const QList<Price> &prices);
+    PriceColumn ReadPriceColumn();
+    // Whether column holds price (as IsTariffPrice accepts it) as typed,
+    // without cutting or rounding it.
+    static bool Holds(const PriceColumn &column, const QString &price);
+    // Writes every price in order, in one transaction: a numeric PRICE (by
+    // column, as ReadPriceColumn read it) takes the price as a number, a text
+    // PRICE the comma text. Returns -1 when all
+    // were written. When a statement changes no row (another program changed
+    // or removed that row since it was read), nothing is written and the
+    // result is that price's place in prices. Throws when a statement fails;
+    // nothing is written then either.
+    int Save(const QList<Price> &prices, const PriceColumn &column);
+    // The value Save writes for price into column.
+    static QVariant Stored(const Price &price, const PriceColumn &column);
 
 private:
     QList<Row> query(const QString &sql, int columns, int maxRecords);
-    void execute(const QString &sql, const QVariantList &parameters);
-    // Whether Z_POSTPRICE.PRICE holds text, by the system tables.
-    bool priceIsText();
+    // Runs an update; the rows it changed, 0 when another transaction
+    // changed the row first.
+    int update(const QString &sql, const QVariantList &parameters);
 
     Command &m_command;
 };

@@ -2,9 +2,11 @@
 
 #include "about.h"
 #include "addressrules.h"
+#include "boxquote.h"
 #include "clsini.h"
 #include "currentletter.h"
 #include "letterregistry.h"
+#include "officestartahead.h"
 #include "popup.h"
 #include "programglobals.h"
 #include "selecttype.h"
@@ -22,7 +24,6 @@
 #include "uccalendar.h"
 #include "named.h"
 #include "passwordbox.h"
-#include "spreadsheet/calcoffice.h"
 #include "xpb.h"
 
 #include <QApplication>
@@ -40,7 +41,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringListModel>
-#include <QTimer>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -325,6 +325,7 @@ void LettrixMain::Form_Load()
 
     if (!StartAsOnlyCopy(kProgramName))
         return;
+    StartOfficeWhenShown(this);
 
     ProgramVersion = QStringLiteral("1.8");
     Form_Resize();
@@ -335,18 +336,6 @@ void LettrixMain::Form_Load()
     Cal->setActiveDate(Regional::DateToText(QDate::currentDate()));
     ClearAddressParts();
     Command1_Click();
-}
-
-void LettrixMain::showEvent(QShowEvent *event)
-{
-    DatabaseWindow::showEvent(event);
-    if (m_officeWarmed || !started())
-        return;
-    m_officeWarmed = true;
-    // The office takes a second to start; starting it now, once the window
-    // is up and its connection under way, spares the clerk that wait at the
-    // first envelope.
-    QTimer::singleShot(0, this, [] { CalcOffice::startInBackground(); });
 }
 
 void LettrixMain::closeEvent(QCloseEvent *event)
@@ -673,7 +662,7 @@ void LettrixMain::Command3_Click()
         return;
     }
     if (!Regional::TextToDate(Text8->text()).isValid()) {
-        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + Text8->text(), vbCritical, error);
+        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + BoxQuote(Text8->text()), vbCritical, error);
         return;
     }
 
@@ -716,9 +705,10 @@ void LettrixMain::RegisterItem()
     try {
         registered = RegisterLetter(objADOConnection, row);
     } catch (const DbException &e) {
-        MsgBox(QStringLiteral("Отправление не внесено в реестр, исходящий номер не присвоен.") + kCrLf
-                   + e.error().Description,
-               vbCritical, QStringLiteral("Ошибка"));
+        const QString notRegistered = QStringLiteral("Отправление не внесено в реестр, исходящий номер не присвоен.");
+        // The status line must not go on naming the number of the letter before.
+        St->setText(notRegistered);
+        MsgBox(notRegistered + kCrLf + e.error().Description, vbCritical, QStringLiteral("Ошибка"));
         return;
     }
     ItemCreator = row.creator;

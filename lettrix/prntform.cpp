@@ -146,12 +146,10 @@ void PrntForm::buildControls()
 
     const QSize pictureSize(48, 64);
     ulic[0] = named<XpB>(QStringLiteral("ulic_0"), QString(), this);
-    ulic[0]->setIcon(notificationPicture(true, 0));
-    ulic[0]->setIconSize(pictureSize);
+    ulic[0]->setPicture(PictureObject::fromIcon(notificationPicture(true, 0), pictureSize));
     for (int i = 0; i < 4; ++i) {
         uob[i] = named<XpB>(QStringLiteral("uob_%1").arg(i), QString(), this);
-        uob[i]->setIcon(notificationPicture(false, i));
-        uob[i]->setIconSize(pictureSize);
+        uob[i]->setPicture(PictureObject::fromIcon(notificationPicture(false, i), pictureSize));
     }
 
     Check1 = new Check(this);

@@ -1,6 +1,7 @@
 #include "viewform.h"
 
 #include "lettrixmain.h"
+#include "boxquote.h"
 
 #include "check.h"
 #include "environment/environment.h"
@@ -143,7 +144,7 @@ void ViewForm::LoadDay(int kind)
     const QDate day = Regional::TextToDate(Text4->text());
     if (!day.isValid()) {
         List1->clear();
-        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + Text4->text(), vbCritical,
+        MsgBox(QStringLiteral("В поле \"Дата:\" не указана дата: ") + BoxQuote(Text4->text()), vbCritical,
                QStringLiteral("Ошибка"));
         return;
     }

@@ -3,6 +3,7 @@
 #include "about.h"
 #include "boxquote.h"
 #include "clsini.h"
+#include "officestartahead.h"
 #include "popup.h"
 #include "programglobals.h"
 #include "registermaps.h"
@@ -293,6 +294,7 @@ void RostrelMain::Form_Load()
         Timer1->stop();
         return;
     }
+    StartOfficeWhenShown(this);
 
     ProgramVersion = QStringLiteral("1.8");
     bg->setGeometry(0, 0, width(), height());

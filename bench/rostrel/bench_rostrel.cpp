@@ -23,6 +23,7 @@
 #include "environment/regional.h"
 #include "ui/msgboxrecorder.h"
 
+#include "../benchclick.h"
 #include "../benchsupport.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ Click clickAndWait(const RostrelMain &window, Check *box, QListWidget *list)
     Click click;
     QElapsedTimer clock;
     clock.start();
-    box->click();
+    bench::leftClick(box);
     click.stallMs = clock.nsecsElapsed() / 1e6;
     QElapsedTimer gap;
     gap.start();

@@ -5,6 +5,7 @@
 #include "database/command.h"
 #include "database/connection.h"
 #include "environment/environment.h"
+#include "pointerprobe.h"
 #include "profile/profilefile.h"
 #include "tablebackup.h"
 #include "tablescripts.h"
@@ -15,6 +16,7 @@
 #include "windowtesting.h"
 #include "xpb.h"
 
+#include <QBuffer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,8 @@
 namespace {
 
 const QString kSqlFailure = QStringLiteral("Ошибка выполнения SQL:\r\n");
+const QString kStale = QStringLiteral("Тариф «%1» изменен или удален другой программой после загрузки. Изменения "
+                                      "расценок не сохранены; тарифы загружены заново.|16|Ошибка");
 
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -35,11 +39,14 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 // The value of every tariff row of kind and weight replaced by value.
 QStringList withPrice(QStringList rows, int kind, int weight, const QString &value)
 {
-    return rows.replaceInStrings(QRegularExpression(QStringLiteral("^(Z_POSTPRICE\\|int:%1\\|int:%2\\|\\w+:).*$").arg(kind).arg(weight)),
-                                 QStringLiteral("\\1") + value);
+    return rows.replaceInStrings(
+        QRegularExpression(QStringLiteral("^(Z_POSTPRICE\\|TYPEM=int:%1\\|WEIGHT=int:%2\\|PRICE=\\w+:).*$").arg(kind).arg(weight)),
+        QStringLiteral("\\1") + value);
 }
 
-// Every row of the suite's tables with its value types, "-" for a missing table.
+// Every row of the suite's tables, each value named by its column and with its
+// type, Nulls left out (a column one side lacks then compares as Null);
+// PDATE to the ten-thousandth of a second; "-" for a missing table.
 QStringList dump(const QString &path)
 {
     Connection c;
@@ -47,17 +54,29 @@ QStringList dump(const QString &path)
     Command q;
     q.ActiveConnection = &c;
     QStringList out;
-    for (const char *order : {"Z_POST order by 1", "Z_POSTCONFIG", "Z_POSTPRICE order by 1, 2"}) {
-        q.CommandText = QStringLiteral("select * from ") + QLatin1String(order);
-        try {
-            for (Recordset rs = q.Execute(); !rs.Eof(); rs.MoveNext()) {
-                QString row = QString::fromLatin1(order).section(QLatin1Char(' '), 0, 0);
-                for (int i = 0; i < rs.FieldCount(); ++i)
-                    row += QLatin1Char('|') + QLatin1String(rs.Fields(i).typeName()) + QLatin1Char(':') + rs.Fields(i).toString();
-                out << row;
-            }
-        } catch (const std::exception &) {
+    for (const QString &table : TableScripts::TableNames()) {
+        q.CommandText = QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                                       "where RDB$RELATION_NAME = ? order by RDB$FIELD_POSITION");
+        q.Parameters = {table};
+        QStringList names;
+        for (Recordset rs = q.Execute(); !rs.Eof(); rs.MoveNext())
+            names << rs.Fields(0).toString();
+        if (names.isEmpty()) {
             out << QStringLiteral("-");
+            continue;
+        }
+        QStringList select = names;
+        select.replaceInStrings(QRegularExpression(QStringLiteral("^PDATE$")), QStringLiteral("cast(PDATE as varchar(24))"));
+        q.CommandText = QStringLiteral("select %1 from %2 order by 1").arg(select.join(QStringLiteral(", ")), table)
+                        + (names.size() > 2 ? QStringLiteral(", 2, 3") : QString());
+        q.Parameters.clear();
+        for (Recordset rs = q.Execute(); !rs.Eof(); rs.MoveNext()) {
+            QString row = table;
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                if (!rs.Fields(i).isNull())
+                    row += QStringLiteral("|%1=%2:%3").arg(names[i], QLatin1String(rs.Fields(i).typeName()), rs.Fields(i).toString());
+            }
+            out << row;
         }
     }
     return out;
@@ -101,7 +120,13 @@ private:
 
     static XpB *button(QWidget *w, const char *name) { return child<XpB>(w, name); }
     static QString status(QWidget *w) { return child<QLabel>(w, "St")->text(); }
-    static void click(QWidget *w, const char *name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }
+    // Most windows here are not shown: the pointer is taken as over the button.
+    static void click(QWidget *w, const char *name)
+    {
+        XpB *target = button(w, name);
+        const PointerProbe over([target](const QPoint &) { return target; });
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
 
     // "C" when create is on, "D" when drop is, "P" when the tariff panel is; "-" when off.
     static QString look(QWidget *w)
@@ -123,6 +148,41 @@ private:
     }
 
     static QString box(const MsgBoxCall &call) { return QStringLiteral("%1|%2|%3").arg(call.prompt).arg(call.buttons).arg(call.title); }
+
+    // Tariff rows "kind:weight:price" ("null" for Null) as the statements that make them.
+    static QStringList tariffInserts(const QString &rows, bool textPrice)
+    {
+        QStringList statements{QStringLiteral("delete from Z_POSTPRICE")};
+        for (const QString &row : rows.split(QLatin1Char(' '))) {
+            QString value = row.section(QLatin1Char(':'), 2);
+            value = value == QLatin1String("null") ? QStringLiteral("NULL") : textPrice ? QLatin1Char('\'') + value + QLatin1Char('\'') : value;
+            statements << QStringLiteral("insert into Z_POSTPRICE values (%1, %2, %3)")
+                              .arg(row.section(QLatin1Char(':'), 0, 0), row.section(QLatin1Char(':'), 1, 1), value);
+        }
+        return statements;
+    }
+
+    // The tariffs of the database at path in the same form, ordered.
+    static QString tariffs(const QString &path)
+    {
+        Connection c;
+        c.Open(TestDb::connectionString(path));
+        Command q;
+        q.ActiveConnection = &c;
+        q.CommandText = QStringLiteral("select TYPEM, WEIGHT, coalesce(cast(PRICE as varchar(20)), 'null') from Z_POSTPRICE order by 1, 2, 3");
+        QStringList rows;
+        for (Recordset rs = q.Execute(); !rs.Eof(); rs.MoveNext())
+            rows << QStringLiteral("%1:%2:%3").arg(rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString());
+        return rows.join(QLatin1Char(' '));
+    }
+
+    // The text of a price box or a label.
+    static QString shown(QWidget *w, const QString &name)
+    {
+        if (auto *edit = w->findChild<QLineEdit *>(name))
+            return edit->text();
+        return child<QLabel>(w, name)->text();
+    }
 
     // Connects with the fields as they are, or as path, SYSDBA and masterkey.
     static void connectTo(BasemendMain *w, const QString &path = QString())
@@ -149,7 +209,7 @@ private Q_SLOTS:
         static const QRegularExpression values(QStringLiteral("VALUES \\((\\d+), (\\d+), ([0-9.]+)\\)"));
         for (auto m = values.globalMatch(QString::fromLatin1(m_inserts)); m.hasNext();) {
             const auto v = m.next();
-            m_shippedRows << QStringLiteral("Z_POSTPRICE|int:%1|int:%2|double:%3")
+            m_shippedRows << QStringLiteral("Z_POSTPRICE|TYPEM=int:%1|WEIGHT=int:%2|PRICE=double:%3")
                                  .arg(v.captured(1), v.captured(2), QString::number(v.captured(3).toDouble()));
         }
     }
@@ -157,6 +217,9 @@ private Q_SLOTS:
     void cleanup()
     {
         QVERIFY(writeAll(file(QStringLiteral("Z_ZINSERT.sql")), m_inserts));
+        QFile::remove(file(QStringLiteral("Z_POSTCONFIG.sql")));
+        QVERIFY(QFile::copy(qEnvironmentVariable("COURTMAIL_PROGRAM_DIR") + QStringLiteral("/Z_POSTCONFIG.sql"),
+                            file(QStringLiteral("Z_POSTCONFIG.sql"))));
         QFile::remove(file(QStringLiteral("options.ini")));
     }
 
@@ -202,7 +265,7 @@ private Q_SLOTS:
             }
             QCOMPARE(look(&w), QStringLiteral("C--"));
             click(&w, "Command3");
-            if (inserts.contains(badLine))
+            if (inserts.contains(badLine) || !inserts.contains("VALUES"))
                 return;
             QCOMPARE(status(&w), QStringLiteral("Дополнительные таблицы созданы"));
             QCOMPARE(look(&w), QStringLiteral("-DP"));
@@ -213,11 +276,18 @@ private Q_SLOTS:
         QVERIFY(box(boxes.last()).endsWith(QStringLiteral("|16|Ошибка")));
         QCOMPARE(status(&w), QStringLiteral("Идет создание таблиц в БД"));
         QCOMPARE(dump(path), QStringList(QStringLiteral("-"))); // Z_POSTPRICE gone again, the other two empty
+        // No tariff went in: said so, and the next create makes the table again.
+        for (const QByteArray &none : {QByteArray(), QByteArray("\r\nINSERT INTO Z_POSTPRICE SELECT 1, 20, 9 FROM RDB$DATABASE WHERE 1 = 0\r\n")}) {
+            create(none);
+            QCOMPARE(box(boxes.last()), QStringLiteral("В таблицу тарифов не добавлено ни одной строки: проверьте файл Z_ZINSERT.sql.|16|Ошибка"));
+            QCOMPARE(status(&w), QStringLiteral("Идет создание таблиц в БД"));
+            QCOMPARE(dump(path), QStringList(QStringLiteral("-")));
+        }
         create(QByteArray(m_inserts).replace("\r\n", "\n"));
         create("garbage", {QStringLiteral("DROP TABLE Z_POSTCONFIG")});
         create(QByteArray(m_inserts).replace("\r\n", "\r\n  \r\n\r\n") + "\r\n",
                {QStringLiteral("DROP TABLE Z_POSTCONFIG"), QStringLiteral("DROP TABLE Z_POSTPRICE")});
-        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.count(), 3);
         if (qEnvironmentVariableIsSet("COURTMAIL_SCREENSHOT_DIR"))
             w.grab().save(qEnvironmentVariable("COURTMAIL_SCREENSHOT_DIR") + QStringLiteral("/basemend-main.png"));
 
@@ -233,6 +303,240 @@ private Q_SLOTS:
         QCOMPARE(boxes.count(), 2);
         for (const MsgBoxCall &call : boxes.calls())
             QCOMPARE(box(call), QStringLiteral("Нет подключения к БД.|64|Внимание!"));
+    }
+
+    // The save against another program working on the same tariffs (a second
+    // connection of this process), and against what the column can hold.
+    void tariffSave_data()
+    {
+        QTest::addColumn<bool>("textPrice");     // PRICE VARCHAR(8), as older scripts made it
+        QTest::addColumn<QString>("rows");       // the tariffs before the load
+        QTest::addColumn<QStringList>("meanwhile"); // what another program does between load and save
+        QTest::addColumn<QStringList>("typed");  // "box=text"
+        QTest::addColumn<QString>("answer");     // the box; none when saved
+        QTest::addColumn<QString>("after");      // the tariffs after the save
+        QTest::addColumn<QStringList>("loaded"); // "control=text" on the next load
+
+        const QString base = QStringLiteral("1:20:9.00 1:50:11.50 2:20:24.00 3:0:12.50 4:0:9.00 5:0:24.00");
+        const QString twice = QStringLiteral("1:20:9.00 1:20:9.00 1:50:11.50 3:0:12.50");
+        const QString nulls = QStringLiteral("1:20:9.00 1:50:null 3:0:12.50 4:0:null");
+        const QString refused = QStringLiteral("Неверная цена: «%1».|16|Ошибка");
+        const QString sevens(300, QLatin1Char('7'));
+        QTest::newRow("fee set by another program, another price edited")
+            << false << base << QStringList{"update Z_POSTPRICE set PRICE=15 where TYPEM=3"} << QStringList{"PriceP_1=12"}
+            << kStale.arg("Уведомление по России") << QString(base).replace("3:0:12.50", "3:0:15.00")
+            << QStringList{"PriceU_0=15,00", "PriceP_1=11,50"};
+        QTest::newRow("row removed by another program")
+            << false << base << QStringList{"delete from Z_POSTPRICE where TYPEM=1 and WEIGHT=50"} << QStringList{"PriceP_0=10"}
+            << kStale.arg("Простые письма, 20-50") << QString(base).remove("1:50:11.50 ")
+            << QStringList{"PriceP_0=9,00", "PriceP_1=", "Label7_1="};
+        QTest::newRow("fee being set by another program while the save waits")
+            << false << base << QStringList{"held: update Z_POSTPRICE set PRICE=15 where TYPEM=3"} << QStringList{"PriceP_1=12"}
+            << kStale.arg("Уведомление по России") << QString(base).replace("3:0:12.50", "3:0:15.00")
+            << QStringList{"PriceU_0=15,00", "PriceP_1=11,50"};
+        QTest::newRow("price changed and changed back meanwhile")
+            << false << base
+            << QStringList{"update Z_POSTPRICE set PRICE=15 where TYPEM=3", "update Z_POSTPRICE set PRICE=12.5 where TYPEM=3"}
+            << QStringList{"PriceP_0=10"} << QString() << QString(base).replace("1:20:9.00", "1:20:10.00")
+            << QStringList{"PriceP_0=10,00"};
+        QTest::newRow("one bound twice, both edited") << false << twice << QStringList() << QStringList{"PriceP_0=8", "PriceP_1=7"}
+                                                      << QString() << QString(twice).replace("1:20:9.00 1:20:9.00", "1:20:7.00 1:20:8.00")
+                                                      << QStringList{"Label7_1=20-20", "PriceP_0=8,00", "PriceP_1=7,00"};
+        QTest::newRow("one bound twice, the second edited")
+            << false << twice << QStringList() << QStringList{"PriceP_1=7"} << QString()
+            << QString(twice).replace("1:20:9.00 1:20:9.00", "1:20:7.00 1:20:9.00") << QStringList{"PriceP_0=9,00", "PriceP_1=7,00"};
+        QTest::newRow("Null prices left empty") << false << nulls << QStringList() << QStringList{"PriceP_0=10"} << QString()
+                                                << QString(nulls).replace("1:20:9.00", "1:20:10.00")
+                                                << QStringList{"PriceP_1=", "PriceU_1="};
+        QTest::newRow("Null price typed in") << false << nulls << QStringList() << QStringList{"PriceU_1=7.5"} << QString()
+                                             << QString(nulls).replace("4:0:null", "4:0:7.50") << QStringList{"PriceU_1=7,50"};
+        QTest::newRow("Null price set meanwhile, its box left empty")
+            << false << nulls << QStringList{"update Z_POSTPRICE set PRICE=8 where TYPEM=4"} << QStringList() << QString()
+            << QString(nulls).replace("4:0:null", "4:0:8.00") << QStringList{"PriceU_1=8,00"};
+        QTest::newRow("the largest price the column holds")
+            << false << base << QStringList() << QStringList{"PriceP_0=99999999,99"} << QString()
+            << QString(base).replace("1:20:9.00", "1:20:99999999.99") << QStringList{"PriceP_0=99999999,99"};
+        QTest::newRow("a kopeck more") << false << base << QStringList() << QStringList{"PriceP_0=100000000.00"}
+                                       << refused.arg("100000000.00") << base << QStringList{"PriceP_0=9,00"};
+        QTest::newRow("twenty nines") << false << base << QStringList() << QStringList{"PriceZ_0=99999999999999999999"}
+                                      << refused.arg("99999999999999999999") << base << QStringList{"PriceZ_0=24,00"};
+        QTest::newRow("300 sevens") << false << base << QStringList() << QStringList{"PriceU_2=" + sevens}
+                                    << refused.arg(QString(40, QLatin1Char('7')) + QStringLiteral("…")) << base
+                                    << QStringList{"PriceU_2=24,00"};
+        QTest::newRow("text column, as long as it holds")
+            << true << "1:20:9,00 3:0:12,50" << QStringList() << QStringList{"PriceP_0=12345.50"} << QString()
+            << "1:20:12345,50 3:0:12,50" << QStringList{"PriceP_0=12345,50"};
+        QTest::newRow("text column, a character more")
+            << true << "1:20:9,00 3:0:12,50" << QStringList() << QStringList{"PriceP_0=123456.50"}
+            << refused.arg("123456.50") << "1:20:9,00 3:0:12,50" << QStringList{"PriceP_0=9,00"};
+    }
+
+    void tariffSave()
+    {
+        QFETCH(bool, textPrice);
+        QFETCH(QString, rows);
+        QFETCH(QStringList, meanwhile);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, answer);
+        QFETCH(QString, after);
+        QFETCH(QStringList, loaded);
+        QStringList made;
+        if (textPrice)
+            made << QStringLiteral("DROP TABLE Z_POSTPRICE")
+                 << QStringLiteral("CREATE TABLE Z_POSTPRICE (TYPEM SMALLINT, WEIGHT INTEGER, PRICE VARCHAR(8))");
+        const QString path = copyWith(made << tariffInserts(rows, textPrice));
+
+        MsgBoxRecorder boxes;
+        BasemendMain w;
+        connectTo(&w, path);
+        QCOMPARE(boxes.count(), 0);
+        QProcess holder;
+        const QString held = m_db.folder() + QStringLiteral("/held");
+        const QString go = m_db.folder() + QStringLiteral("/go");
+        if (meanwhile.value(0).startsWith(QStringLiteral("held: "))) {
+            // Another program's transaction holds the row until a second after the save begins (at
+            // most 30 s, so that a failed test leaves nothing running).
+            holder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                QStringLiteral("(echo \"%1;\"; echo 'shell touch %2;'; for i in $(seq 300); do "
+                                                               "[ -e %3 ] && break; sleep 0.1; done; sleep 1; echo 'commit;') "
+                                                               "| isql-fb -q -user SYSDBA %4")
+                                                    .arg(meanwhile.takeFirst().mid(6), held, go, path)});
+            QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(held); }, 30000), holder.readAllStandardError().constData());
+            QVERIFY(writeAll(go, {}));
+        }
+        execute(path, meanwhile);
+        for (const QString &edit : typed)
+            price(&w, edit.section(QLatin1Char('='), 0, 0))->setText(edit.section(QLatin1Char('='), 1));
+        click(&w, "XpB1");
+        if (answer.isEmpty()) {
+            QCOMPARE(boxes.count(), 0);
+            QCOMPARE(status(&w), QStringLiteral("Изменения расценок сохранены"));
+            // Saved again as it stands: checked against what was just written.
+            click(&w, "XpB1");
+            QCOMPARE(boxes.count(), 0);
+        } else {
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(box(boxes.last()), answer);
+            QCOMPARE(status(&w), QStringLiteral("Соединение с БД установлено"));
+            if (answer == kStale.arg(QStringLiteral("Уведомление по России")))
+                QCOMPARE(shown(&w, QStringLiteral("PriceU_0")), QStringLiteral("15,00")); // loaded again at once
+        }
+        QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
+        QFile::remove(go);
+        QFile::remove(held);
+        QCOMPARE(tariffs(path), after);
+
+        click(&w, "Command1");
+        connectTo(&w);
+        for (const QString &control : loaded)
+            QCOMPARE(control.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + shown(&w, control.section(QLatin1Char('='), 0, 0)), control);
+    }
+
+    // The restore command of a backup file, each word read back by the shell as it was.
+    void restoreCommand_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QString>("expected"); // %1 the engine root of this process
+        QTest::newRow("a file opened without a server")
+            << "/srv/court.fdb" << "/home/clerk/backup/Z_TABLES_20260112_093000.sql"
+            << "FIREBIRD=%1 isql-fb -bail -q -ch UTF8 -user clerk -i /home/clerk/backup/Z_TABLES_20260112_093000.sql /srv/court.fdb";
+        QTest::newRow("through a server")
+            << "office-server:/var/lib/court.fdb" << "/b/Z.sql"
+            << "isql-fb -bail -q -ch UTF8 -user clerk -password <пароль> -i /b/Z.sql office-server:/var/lib/court.fdb";
+        QTest::newRow("blanks, an apostrophe, Cyrillic")
+            << "/home/o'neil/Мои базы/court.fdb" << "/home/o'neil/резерв $HOME/Z.sql"
+            << "FIREBIRD=%1 isql-fb -bail -q -ch UTF8 -user clerk -i '/home/o'\\''neil/резерв $HOME/Z.sql' "
+               "'/home/o'\\''neil/Мои базы/court.fdb'";
+    }
+
+    void restoreCommand()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, backup);
+        QFETCH(QString, expected);
+        const QString command = TableBackup::RestoreCommand(backup, {database, QStringLiteral("clerk")});
+        QCOMPARE(command, QString(expected).replace(QStringLiteral("%1"), qEnvironmentVariable("FIREBIRD")));
+        QProcess sh;
+        sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + command.section(QStringLiteral(" -i "), 1)});
+        QVERIFY(sh.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(sh.readAllStandardOutput()), backup + QLatin1Char('\n') + database + QLatin1Char('\n'));
+    }
+
+    // The drop's backup run back with the command written at its top, while
+    // the window still has the database open, and compared row by row.
+    void backupRestoresEveryRow_data()
+    {
+        QTest::addColumn<QStringList>("made"); // what shapes the database before the drop
+        QTest::addColumn<QByteArray>("configScript"); // Z_POSTCONFIG.sql, when not as shipped
+        const QString crlf = QStringLiteral(" || ASCII_CHAR(13) || ASCII_CHAR(10) || ");
+        QTest::newRow("text prices, one no number, a Null weight")
+            << QStringList{"DROP TABLE Z_POSTPRICE", "CREATE TABLE Z_POSTPRICE (TYPEM SMALLINT, WEIGHT INTEGER, PRICE VARCHAR(12))",
+                           "insert into Z_POSTPRICE values (1, 20, '9,00')", "insert into Z_POSTPRICE values (1, 50, '19,5 руб.')",
+                           "insert into Z_POSTPRICE values (1, NULL, '7')", "insert into Z_POSTPRICE values (4, 0, NULL)"}
+            << QByteArray();
+        QTest::newRow("letters with every kind of text, times to the ten-thousandth")
+            << QStringList{"insert into Z_POST values (1, '1', '2026-01-12 10:11:12.3456', 'О''Нил «Ёлкин»', '170000'" + crlf
+                               + "'г.Тверь' || ASCII_CHAR(13) || ASCII_CHAR(13) || ASCII_CHAR(10) || 'x' || ASCII_CHAR(13), "
+                                 "'дело' || ASCII_CHAR(9) || '1' || ASCII_CHAR(1) || ASCII_CHAR(10) || ASCII_CHAR(10) || ''';', "
+                                 "2, NULL, '20,5', 99999999.99, 'o''neil', 1)",
+                           "insert into Z_POST values (2, '2', '2026-01-12 23:59:59.9999', rpad('', 100, 'Ж'), rpad('', 500, 'ї'), "
+                           "'-- не комментарий' || ASCII_CHAR(10) || '/* и это */' || ASCII_CHAR(10) || 'COMMIT;', 1, '', '', -0.5, '', 0)",
+                           "insert into Z_POST (ID, PDATE) values (3, '2026-01-12 00:00:00')",
+                           "insert into Z_POSTCONFIG values ('0001')", "insert into Z_POSTCONFIG values (NULL)"}
+            << QByteArray();
+        QTest::newRow("columns the scripts and the tables do not share, more decimals than declared")
+            << QStringList{"ALTER TABLE Z_POST DROP REESTR", "insert into Z_POST (ID, NUMBER) values (5, '5')",
+                           "ALTER TABLE Z_POSTCONFIG ADD NOTE VARCHAR(5) CHARACTER SET WIN1251",
+                           "insert into Z_POSTCONFIG values ('0002', 'абв')", "DROP TABLE Z_POSTPRICE",
+                           "CREATE TABLE Z_POSTPRICE (TYPEM SMALLINT NOT NULL, WEIGHT INTEGER NOT NULL, PRICE NUMERIC(18,4))",
+                           "insert into Z_POSTPRICE values (1, 20, 12.3456)", "insert into Z_POSTPRICE values (3, 0, 123456789012.5)"}
+            << QByteArray();
+        QTest::newRow("a text longer than its script allows, a script with a comment")
+            << QStringList{"ALTER TABLE Z_POST ALTER FIO TYPE VARCHAR(200)", "insert into Z_POST (ID, FIO) values (1, rpad('', 150, 'ы'))",
+                           "insert into Z_POSTCONFIG values ('0003')"}
+            << QByteArray("-- the settings\r\nCREATE TABLE Z_POSTCONFIG (CURRENT_BAR VARCHAR(20))\r\n");
+    }
+
+    void backupRestoresEveryRow()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QByteArray, configScript);
+        const QString path = copyWith(made);
+        QVERIFY(configScript.isEmpty() || writeAll(file(QStringLiteral("Z_POSTCONFIG.sql")), configScript));
+        const QStringList before = dump(path);
+        MsgBoxRecorder boxes;
+        BasemendMain w;
+        connectTo(&w, path);
+        boxes.clear();
+        click(&w, "Command4");
+        QCOMPARE(status(&w), QStringLiteral("Дополнительные таблицы удалены"));
+        const QString backup = boxes.last().prompt.section(QStringLiteral("\r\n"), 1);
+        QFile saved(backup);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray script = saved.readAll();
+        saved.close();
+
+        // The command of the file's comment, from its third line.
+        const QString command = QString::fromUtf8(script.split('\n').value(2)).trimmed().chopped(3);
+        QVERIFY2(command.contains(QStringLiteral(" -bail ")) && command.contains(QStringLiteral(" -i ") + backup + QLatin1Char(' ') + path),
+                 qPrintable(command));
+        const auto restore = [&](const QByteArray &bytes) {
+            QVERIFY(writeAll(backup, bytes));
+            QProcess isql;
+            isql.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+            QVERIFY(isql.waitForFinished(60000));
+            QVERIFY2(isql.exitCode() == (bytes == script ? 0 : 1), isql.readAllStandardError().constData());
+        };
+        restore(script);
+        QCOMPARE(dump(path), before);
+
+        // A damaged file stops at its first error, rows rolled back, with a code that says so.
+        execute(path, {QStringLiteral("DROP TABLE Z_POST"), QStringLiteral("DROP TABLE Z_POSTCONFIG"), QStringLiteral("DROP TABLE Z_POSTPRICE")});
+        QByteArray damaged = script;
+        restore(damaged.insert(damaged.lastIndexOf("COMMIT;"), "INSERT INTO Z_POSTCONFIG VALUES (1, 2, 3, 4);\n"));
+        QCOMPARE(dump(path), QStringList());
+        QVERIFY(QDir(file(QStringLiteral("backup"))).removeRecursively());
     }
 
     // Older scripts' table (text PRICE, a Null weight, 40000 g, 21 rows of
@@ -261,8 +565,10 @@ private Q_SLOTS:
             Command cmd;
             cmd.ActiveConnection = &c;
             TableScripts scripts(cmd, m_programDir.path());
-            const QString script =
-                QString::fromUtf8(TableBackup::Script(scripts, cmd, {QStringLiteral("Z_POSTPRICE")}, QDateTime()));
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(TableBackup::Write(buffer, scripts, cmd, {QStringLiteral("Z_POSTPRICE")}, QDateTime(), {}, {}));
+            const QString script = QString::fromUtf8(buffer.data());
             QVERIFY2(script.contains(QStringLiteral("VALUES (3, 0, 5.5);")), qPrintable(script.left(1500)));
         }
         MsgBoxRecorder boxes;
@@ -281,14 +587,13 @@ private Q_SLOTS:
         QVERIFY(enter(&w, "PriceU_0", "PriceU_2"));
         QVERIFY(enter(&w, "PriceU_2", "PriceP_1"));
 
-        // Too long for the column, after a change of kind 1: all rolled back.
+        // Too long for the column, after a change of kind 1: refused before anything is written.
         price(&w, "PriceP_1")->setText(QStringLiteral("1.5"));
         price(&w, "PriceZ_5")->setText(QStringLiteral("1234567,5"));
         price(&w, "PriceP_19")->setText(QStringLiteral("4.5"));
         click(&w, "XpB1");
-        QVERIFY2(boxes.last().prompt.startsWith(kSqlFailure + QStringLiteral("update Z_POSTPRICE set price=? WHERE TYPEM=2 AND WEIGHT=?\r\n"))
-                     && boxes.last().prompt.contains(QStringLiteral("truncation")) && boxes.last().title == QStringLiteral("Ошибка"),
-                 qPrintable(boxes.last().prompt));
+        QCOMPARE(box(boxes.last()), QStringLiteral("Неверная цена: «1234567,5».|16|Ошибка"));
+        QCOMPARE(QApplication::focusWidget(), price(&w, "PriceZ_5"));
         QCOMPARE(dump(older), olderBefore);
         QCOMPARE(price(&w, "PriceP_1")->text(), QStringLiteral("1.5"));
         price(&w, "PriceZ_5")->setText(QStringLiteral("12.5"));
@@ -336,15 +641,15 @@ private Q_SLOTS:
         before = withPrice(withPrice(before, 1, 20, "12.5"), 2, 50, "27.1");
         QCOMPARE(dump(path), before);
 
-        // A row loaded here and changed by another program since: no save.
+        // A row loaded here and changed by another program since: no save, the tariffs loaded again.
         execute(path, {QStringLiteral("update Z_POSTPRICE set WEIGHT=55 where TYPEM=2 and WEIGHT=50")});
         price(&w, "PriceP_0")->setText(QStringLiteral("1"));
         click(&w, "XpB1");
-        QVERIFY2(boxes.last().prompt.endsWith(QStringLiteral("Строка тарифа не найдена: тарифы изменены другой программой.")),
-                 qPrintable(boxes.last().prompt));
+        QCOMPARE(box(boxes.last()), kStale.arg(QStringLiteral("Заказные письма, 20-50")));
+        QCOMPARE(price(&w, "PriceP_0")->text(), QStringLiteral("12,50"));
+        QCOMPARE(label(&w, "Label8_1"), QStringLiteral("20-55"));
         execute(path, {QStringLiteral("update Z_POSTPRICE set WEIGHT=50 where TYPEM=2 and WEIGHT=55")});
         QCOMPARE(dump(path), before);
-        price(&w, "PriceP_0")->setText(QStringLiteral("12,50"));
 
         // No at the first, eighth and fifteenth question; a table in use; no
         // folder for the backup; the backup and the drop; the backup run back.
@@ -405,6 +710,7 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), 1);
         QVERIFY(QRegularExpression(QStringLiteral("^Z_TABLES_\\d{8}_\\d{6}\\.sql$")).match(saved.first()).hasMatch());
         const QString backup = file(QStringLiteral("backup/") + saved.first());
+        QCOMPARE(QFile::permissions(backup) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(status(&w), QStringLiteral("Дополнительные таблицы удалены"));
         QCOMPARE(look(&w), QStringLiteral("C--"));
         QVERIFY(price(&w, "PriceP_0")->text().isEmpty() && label(&w, "Label7_0").isEmpty());

@@ -179,7 +179,7 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(fileIn(m_program)));
             shoot(box, "about-checking.png");
             QTest::mouseClick(button(box, "XpB2"), Qt::LeftButton);
-            button(box, "XpB2")->click();
+            emit button(box, "XpB2")->Click();
             QTest::mouseClick(button(box, "XpB"), Qt::LeftButton);
             QTest::keyClick(&box, Qt::Key_Escape);
             box.close();

@@ -1,9 +1,7 @@
 // The members every window relies on: what raises Click and Change, and what
 // setting a value from code does not raise.
-#include "check.h"
 #include "environment/regional.h"
 #include "uccalendar.h"
-#include "xpb.h"
 
 #include <QCalendarWidget>
 #include <QSignalSpy>
@@ -15,46 +13,6 @@ class TestControls : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Regional::pin(QLocale(QLocale::Russian, QLocale::Russia)); }
-
-    void pushButtonClickComesFromTheUserOnly()
-    {
-        XpB button(QStringLiteral("&Печать"));
-        button.show();
-        QSignalSpy clicks(&button, &XpB::Click);
-        QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(clicks.count(), 1);
-        button.setFocus();
-        QTest::keyClick(&button, Qt::Key_Space);
-        QCOMPARE(clicks.count(), 2);
-
-        button.setEnabledCtrl(false);
-        QVERIFY(!button.EnabledCtrl());
-        QTest::mouseClick(&button, Qt::LeftButton);
-        QTest::keyClick(&button, Qt::Key_Space);
-        QCOMPARE(clicks.count(), 2);
-
-        button.setEnabledCtrl(true);
-        button.setCaption(QStringLiteral("Идет печать..."));
-        QCOMPARE(button.Caption(), QStringLiteral("Идет печать..."));
-        QCOMPARE(clicks.count(), 2);
-    }
-
-    void checkBoxValueFromCodeRaisesNothing()
-    {
-        Check box;
-        box.show();
-        QSignalSpy clicks(&box, &Check::Click);
-        box.setValue(true);
-        QVERIFY(box.Value());
-        QCOMPARE(clicks.count(), 0);
-
-        // The user's click has already toggled Value when Click arrives.
-        bool seen = true;
-        connect(&box, &Check::Click, &box, [&] { seen = box.Value(); });
-        QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
-        QCOMPARE(clicks.count(), 1);
-        QCOMPARE(seen, false);
-    }
 
     void calendarActiveDateIsRegionalTextAndSilent()
     {

@@ -10,6 +10,7 @@
 #include "profile/profilefile.h"
 #include "lettrixtesting.h"
 #include "modaldriver.h"
+#include "pointerprobe.h"
 #include "testdb.h"
 #include "testmain.h"
 #include "ui/msgbox.h"
@@ -51,6 +52,14 @@ QString iniValue(const QString &file, const QString &key)
     QString out;
     ReadProfileString(QStringLiteral("Main"), key, QString(), out, 255, file);
     return out;
+}
+
+// The windows here are not shown, so no pointer is over them: the click is
+// taken as one with the pointer over the button.
+void clickUnshown(QWidget *button)
+{
+    PointerProbe over([button](const QPoint &) { return button; });
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 } // namespace
@@ -219,7 +228,7 @@ private Q_SLOTS:
         // The clerk corrects the path and the user; exactly that is saved.
         child<QLineEdit>(w.get(), "Text1")->setText(good);
         child<QLineEdit>(w.get(), "Text2")->setText(QStringLiteral("sysdba"));
-        QTest::mouseClick(child<XpB>(w.get(), "Command1"), Qt::LeftButton);
+        clickUnshown(child<XpB>(w.get(), "Command1"));
         QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 15000);
         QCOMPARE(iniValue(ini(), QStringLiteral("ConnectionString")), good);
         QCOMPARE(iniValue(ini(), QStringLiteral("User")), QStringLiteral("sysdba"));
@@ -321,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(w->isConnected());
         Connection *first = w->connection();
 
-        QTest::mouseClick(child<XpB>(w.get(), "Command1"), Qt::LeftButton);
+        clickUnshown(child<XpB>(w.get(), "Command1"));
         QVERIFY(!w->isConnected());
         QCOMPARE(first->State(), 0);
         QCOMPARE(child<QLabel>(w.get(), "St")->text(), QStringLiteral("Отключен"));
@@ -330,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(!child<XpB>(w.get(), "XpB1")->EnabledCtrl());
         QVERIFY(child<QLineEdit>(w.get(), "Text1")->isEnabled());
 
-        QTest::mouseClick(child<XpB>(w.get(), "Command1"), Qt::LeftButton);
+        clickUnshown(child<XpB>(w.get(), "Command1"));
         QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 15000);
         QCOMPARE(w->connection(), first);
         QCOMPARE(first->State(), 1);
@@ -350,7 +359,7 @@ private Q_SLOTS:
         boxes.clear();
         child<QLineEdit>(w.get(), "Text1")->setText(path);
         child<QLineEdit>(w.get(), "Text3")->setText(QStringLiteral(" a;b c}"));
-        QTest::mouseClick(child<XpB>(w.get(), "Command1"), Qt::LeftButton);
+        clickUnshown(child<XpB>(w.get(), "Command1"));
         QVERIFY(QTest::qWaitFor([&] { return w->isConnected() || boxes.count() > 0; }, 15000));
         QVERIFY2(boxes.count() == 0, qPrintable(boxes.count() ? boxes.last().prompt : QString()));
         QCOMPARE(iniValue(ini(), QStringLiteral("ConnectionString")), path);
@@ -371,7 +380,7 @@ private Q_SLOTS:
         QVERIFY(searchParties(w.get(), QStringLiteral("иван")));
         QCOMPARE(boxes.count(), 1);
 
-        QTest::mouseClick(child<XpB>(w.get(), "Command1"), Qt::LeftButton);
+        clickUnshown(child<XpB>(w.get(), "Command1"));
         QTRY_VERIFY_WITH_TIMEOUT(w->isConnected(), 15000);
         QCOMPARE(child<QLabel>(w.get(), "St")->text(), QStringLiteral("Соединение с БД установлено"));
         QVERIFY(searchParties(w.get(), QStringLiteral("ива")));

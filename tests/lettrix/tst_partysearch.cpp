@@ -11,6 +11,7 @@
 #include "testdb.h"
 #include "testmain.h"
 #include "ui/msgboxrecorder.h"
+#include "pointerprobe.h"
 #include "xpb.h"
 
 #include <QAbstractItemModel>
@@ -313,7 +314,10 @@ private Q_SLOTS:
     void notConnectedQueriesNothing()
     {
         QVERIFY(!lines(list()).isEmpty());
-        QTest::mouseClick(child<XpB>(m_w.get(), QStringLiteral("Command1")), Qt::LeftButton);
+        // The window is not shown: the pointer is taken as over the button.
+        auto *command1 = child<XpB>(m_w.get(), QStringLiteral("Command1"));
+        const PointerProbe over([command1](const QPoint &) { return command1; });
+        QTest::mouseClick(command1, Qt::LeftButton);
         QVERIFY(!m_w->isConnected());
         // Nothing is left to pick that could no longer be read.
         QVERIFY(lines(list()).isEmpty());

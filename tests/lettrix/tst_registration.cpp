@@ -278,14 +278,21 @@ private Q_SLOTS:
         QCOMPARE(postRows(), 0);
     }
 
+    // After a letter registered, the next one fails: the status line says
+    // so instead of naming the number before.
     void aStoredNumberThatIsNoNumberStopsTheRegistration()
     {
-        exec(QStringLiteral("insert into Z_POST (ID, NUMBER) values (3, 'abc')"));
         fill(kAddress6, QStringLiteral("Петров"), QStringLiteral("дело"));
+        registerWith(0);
+        QCOMPARE(child<QLabel>(m_w.get(), QStringLiteral("St"))->text(),
+                 QStringLiteral("Отправление добавлено в реестр, присвоен исх № 1"));
+        exec(QStringLiteral("insert into Z_POST (ID, NUMBER) values (3, 'abc')"));
         registerWith(0);
         QCOMPARE(m_boxes->last().icon(), vbCritical);
         QVERIFY(m_boxes->last().prompt.startsWith(QStringLiteral("Отправление не внесено в реестр")));
-        QCOMPARE(postRows(), 1);
+        QCOMPARE(child<QLabel>(m_w.get(), QStringLiteral("St"))->text(),
+                 QStringLiteral("Отправление не внесено в реестр, исходящий номер не присвоен."));
+        QCOMPARE(postRows(), 2);
     }
 
     // Another program holds the settings row: the registration gives up at

@@ -16,6 +16,7 @@
 #include "uccalendar.h"
 #include "webaddresses.h"
 #include "windowtesting.h"
+#include "pointerprobe.h"
 #include "xpb.h"
 
 #include <QCalendarWidget>
@@ -115,9 +116,12 @@ private:
         return out.join('|');
     }
     QListWidget *list() const { return child<QListWidget>(m_w.get(), "List1"); }
+    // The window is not shown: the pointer is taken as over the control.
     void click(const QString &name)
     {
-        QTest::mouseClick(child<QWidget>(m_w.get(), name), Qt::LeftButton);
+        QWidget *target = child<QWidget>(m_w.get(), name);
+        const PointerProbe over([target](const QPoint &) { return target; });
+        QTest::mouseClick(target, Qt::LeftButton);
         settle();
     }
     void deleteLine(const char *number, int answer)
