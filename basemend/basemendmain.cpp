@@ -38,6 +38,9 @@ constexpr int kStatusHeight = 22;
 constexpr int kStatusInset = 12;
 constexpr int kStatusBottom = 8;
 constexpr int kEnter = 13;
+// Characters of a failed statement that its box shows: every script we ship
+// whole, a damaged one's beginning.
+constexpr int kStatementQuoteLength = 1000;
 
 // Geometry of the tariff panel, in pixels.
 constexpr int kLadderWidth = 340;
@@ -553,8 +556,10 @@ void BasemendMain::showSqlFailure(const TableScripts::Failure &failure)
         MsgBox(failure.Text, vbCritical, kError);
         return;
     }
-    // A failing transaction call has no statement to name.
-    const QString statement = failure.Statement.isEmpty() ? QString() : failure.Statement + kCrLf;
+    // A failing transaction call has no statement to name. A damaged script
+    // can hold a statement of megabytes: the box shows its beginning.
+    const QString statement =
+        failure.Statement.isEmpty() ? QString() : BoxQuote(failure.Statement, kStatementQuoteLength) + kCrLf;
     MsgBox(QStringLiteral("Ошибка выполнения SQL:") + kCrLf + statement + failure.Text, vbCritical, kError);
 }
 

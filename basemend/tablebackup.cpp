@@ -1,5 +1,6 @@
 #include "tablebackup.h"
 
+#include "exactnumber.h"
 #include "tablescripts.h"
 
 #include "database/command.h"
@@ -146,32 +147,32 @@ QString catalogueTypeText(int type, int subType, int length, int precision, int 
 {
     const QString set = charset.isEmpty() ? QString() : QStringLiteral(" CHARACTER SET ") + charset;
     switch (type) {
-    case 7:
-    case 8:
-    case 16: {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Bigint: {
         if (scale < 0 || subType == 1 || subType == 2) {
-            const int digits = precision > 0 ? precision : type == 7 ? 4 : type == 8 ? 9 : 18;
+            const int digits = precision > 0 ? precision : type == FieldType::Smallint ? 4 : type == FieldType::Integer ? 9 : 18;
             return QStringLiteral("%1(%2,%3)").arg(subType == 2 ? "DECIMAL" : "NUMERIC").arg(digits).arg(-scale);
         }
-        return type == 7 ? QStringLiteral("SMALLINT") : type == 8 ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
+        return type == FieldType::Smallint ? QStringLiteral("SMALLINT") : type == FieldType::Integer ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
     }
-    case 10:
+    case FieldType::Float:
         return QStringLiteral("FLOAT");
-    case 27:
+    case FieldType::Double:
         return QStringLiteral("DOUBLE PRECISION");
-    case 12:
+    case FieldType::Date:
         return QStringLiteral("DATE");
-    case 13:
+    case FieldType::Time:
         return QStringLiteral("TIME");
-    case 35:
+    case FieldType::Timestamp:
         return QStringLiteral("TIMESTAMP");
-    case 23:
+    case FieldType::Boolean:
         return QStringLiteral("BOOLEAN");
-    case 14:
+    case FieldType::Char:
         return QStringLiteral("CHAR(%1)").arg(length) + set;
-    case 37:
+    case FieldType::Varchar:
         return QStringLiteral("VARCHAR(%1)").arg(length) + set;
-    case 261:
+    case FieldType::Blob:
         return QStringLiteral("BLOB SUB_TYPE %1 SEGMENT SIZE %2").arg(subType).arg(segment > 0 ? segment : 80)
                + (subType == 1 ? set : QString());
     default:
@@ -205,52 +206,6 @@ bool isText(const ColumnType &type)
 {
     return type.kind == ColumnType::Text || type.kind == ColumnType::FixedText
            || (type.kind == ColumnType::Blob && type.subType == 1);
-}
-
-// The exact number in text ("19,5", " -3.50 ") as an SQL literal ("19.5",
-// "-3.50") when it fits type (at most precision - scale whole digits, no
-// other than zero decimals past scale); otherwise nothing.
-std::optional<QByteArray> exactNumber(const QString &text, const ColumnType &type)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    QByteArray out;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-        if (t[i] == QLatin1Char('-'))
-            out += '-';
-        ++i;
-    }
-    int whole = 0;
-    int decimals = 0;
-    bool point = false;
-    bool digits = false;
-    for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            digits = true;
-            if (point) {
-                ++decimals;
-                if (decimals > type.scale && c != u'0')
-                    return std::nullopt;
-            } else if (whole > 0 || c != u'0') {
-                ++whole;
-            }
-            out += char(c);
-        } else if ((c == u'.' || c == u',') && !point) {
-            point = true;
-            out += '.';
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digits || whole > type.precision - type.scale)
-        return std::nullopt;
-    if (out.endsWith('.'))
-        out.chop(1);
-    // ",5" is written "0.5".
-    if (out.startsWith('.') || out.startsWith("-."))
-        out.insert(out.startsWith('-') ? 1 : 0, '0');
-    return out;
 }
 
 // ---- the script's CREATE statement --------------------------------------------
@@ -497,7 +452,7 @@ bool fitsDeclared(const Column &column, const QVariant &value)
     if (isText(column.type) && column.declared.kind == ColumnType::Text)
         return value.toString().size() <= column.declared.length;
     if ((isText(column.type) || column.type.kind == ColumnType::Exact) && column.declared.kind == ColumnType::Exact)
-        return exactNumber(value.toString(), column.declared).has_value();
+        return ExactNumberLiteral(value.toString(), column.declared.precision, column.declared.scale).has_value();
     return false;
 }
 
@@ -667,7 +622,8 @@ void writeRows(Writer &out, const TablePlan &plan)
                     out.number(value.toLongLong());
                 break;
             case Converted:
-                out.add(*exactNumber(value.toString(), plan.columns[i].declared));
+                out.add(*ExactNumberLiteral(value.toString(), plan.columns[i].declared.precision,
+                                               plan.columns[i].declared.scale));
                 break;
             case Quoted:
                 out.quoted(value.toString());

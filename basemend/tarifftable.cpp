@@ -1,5 +1,6 @@
 #include "tarifftable.h"
 
+#include "exactnumber.h"
 #include "tariffprices.h"
 
 #include "database/command.h"
@@ -29,16 +30,6 @@ const QString kPriceTypeQuery = QStringLiteral(
     "F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE from RDB$RELATION_FIELDS R "
     "join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
     "where R.RDB$RELATION_NAME = 'Z_POSTPRICE' and R.RDB$FIELD_NAME = 'PRICE'");
-// RDB$FIELD_TYPE values.
-constexpr int kSmallint = 7;
-constexpr int kInteger = 8;
-constexpr int kFloat = 10;
-constexpr int kChar = 14;
-constexpr int kBigint = 16;
-constexpr int kDouble = 27;
-constexpr int kVarchar = 37;
-constexpr int kCstring = 40;
-constexpr int kBlob = 261;
 // SQLCODE of "update conflicts with concurrent update".
 constexpr int kUpdateConflict = -913;
 
@@ -109,16 +100,16 @@ TariffTable::PriceColumn TariffTable::ReadPriceColumn()
         if (rs.Eof())
             throw DbException({QStringLiteral("В таблице Z_POSTPRICE нет столбца PRICE."), 0});
         const int type = rs.Fields(0).toInt();
-        column.Text = type == kChar || type == kVarchar || type == kCstring
-                      || (type == kBlob && rs.Fields(1).toInt() == 1);
-        column.Length = type == kBlob ? std::numeric_limits<int>::max() : rs.Fields(2).toInt();
+        column.Text = type == FieldType::Char || type == FieldType::Varchar || type == FieldType::Cstring
+                      || (type == FieldType::Blob && rs.Fields(1).toInt() == 1);
+        column.Length = type == FieldType::Blob ? std::numeric_limits<int>::max() : rs.Fields(2).toInt();
         column.Scale = -rs.Fields(4).toInt();
         column.Precision = rs.Fields(3).toInt();
         if (column.Precision <= 0) {
             // Whole numbers, or floating point of about 7 and 15 digits.
-            column.Precision = type == kSmallint ? 4 : type == kInteger ? 9 : type == kBigint ? 18
-                               : type == kFloat  ? 7 : type == kDouble ? 15 : 0;
-            if (type == kFloat || type == kDouble)
+            column.Precision = type == FieldType::Smallint ? 4 : type == FieldType::Integer ? 9 : type == FieldType::Bigint ? 18
+                               : type == FieldType::Float  ? 7 : type == FieldType::Double ? 15 : 0;
+            if (type == FieldType::Float || type == FieldType::Double)
                 column.Scale = 2;
         }
     } catch (const DbException &e) {
@@ -133,17 +124,7 @@ bool TariffTable::Holds(const PriceColumn &column, const QString &price)
     const QString text = TariffPriceText(price);
     if (column.Text)
         return text.size() <= column.Length;
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
-    QString whole = comma < 0 ? text : text.left(comma);
-    const QString decimals = comma < 0 ? QString() : text.mid(comma + 1);
-    while (whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    // Decimals the column cannot keep would be rounded away.
-    for (qsizetype i = column.Scale; i < decimals.size(); ++i) {
-        if (decimals[i] != QLatin1Char('0'))
-            return false;
-    }
-    return whole.size() <= column.Precision - column.Scale;
+    return ExactNumberLiteral(text, column.Precision, column.Scale).has_value();
 }
 
 QVariant TariffTable::Stored(const Price &price, const PriceColumn &column)

@@ -9,6 +9,7 @@
 
 constexpr int BoxQuoteLength = 40;
 
-// text without blanks at either end, cut as said above; a character made of
-// two UTF-16 units is never split.
-QString BoxQuote(const QString &text);
+// text without blanks at either end, cut as said above (or at length, for a
+// box that must show more, such as a statement); a character made of two
+// UTF-16 units is never split.
+QString BoxQuote(const QString &text, int length = BoxQuoteLength);

@@ -6,6 +6,7 @@
 #include "clsini.h"
 #include "currentletter.h"
 #include "letterregistry.h"
+#include "officestartahead.h"
 #include "popup.h"
 #include "programglobals.h"
 #include "selecttype.h"
@@ -23,7 +24,6 @@
 #include "uccalendar.h"
 #include "named.h"
 #include "passwordbox.h"
-#include "spreadsheet/calcoffice.h"
 #include "xpb.h"
 
 #include <QApplication>
@@ -41,7 +41,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringListModel>
-#include <QTimer>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -326,6 +325,7 @@ void LettrixMain::Form_Load()
 
     if (!StartAsOnlyCopy(kProgramName))
         return;
+    StartOfficeWhenShown(this);
 
     ProgramVersion = QStringLiteral("1.8");
     Form_Resize();
@@ -336,18 +336,6 @@ void LettrixMain::Form_Load()
     Cal->setActiveDate(Regional::DateToText(QDate::currentDate()));
     ClearAddressParts();
     Command1_Click();
-}
-
-void LettrixMain::showEvent(QShowEvent *event)
-{
-    DatabaseWindow::showEvent(event);
-    if (m_officeWarmed || !started())
-        return;
-    m_officeWarmed = true;
-    // The office takes a second to start; starting it now, once the window
-    // is up and its connection under way, spares the clerk that wait at the
-    // first envelope.
-    QTimer::singleShot(0, this, [] { CalcOffice::startInBackground(); });
 }
 
 void LettrixMain::closeEvent(QCloseEvent *event)

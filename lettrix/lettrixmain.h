@@ -44,7 +44,6 @@ public:
     bool isLoadingParties() const { return m_command.Executing(); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,7 +98,6 @@ private:
     // Element k (from 1) is the party on line k of List0; element 0 is unused.
     QList<SubjectEntry> SubjectList;
 
-    bool m_officeWarmed = false;
     // The window's one command object; it keeps its last statement. The
     // party list is its only asynchronous use.
     Command m_command;

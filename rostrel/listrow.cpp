@@ -53,6 +53,10 @@ QString SameLetterCondition()
 
 QVariantList SameLetterBindings(const ListRow &row)
 {
-    return {row.ID,    row.NUMBER, row.PDATE, row.PDATE.addMSecs(1), row.TYPEM,
-            row.REESTR, row.FIO,   row.NOTES, row.ADRESS};
+    // A Null column leaves a null text in the record, and a null text binds
+    // SQL NULL, which equals nothing: it goes in as the empty text that the
+    // condition reads a Null as.
+    const auto text = [](const QString &field) { return field.isNull() ? QStringLiteral("") : field; };
+    return {row.ID,    text(row.NUMBER), row.PDATE,       row.PDATE.addMSecs(1), row.TYPEM,
+            row.REESTR, text(row.FIO),   text(row.NOTES), text(row.ADRESS)};
 }

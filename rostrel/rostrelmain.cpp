@@ -4,6 +4,7 @@
 #include "addresslines.h"
 #include "boxquote.h"
 #include "clsini.h"
+#include "officestartahead.h"
 #include "popup.h"
 #include "programglobals.h"
 #include "registermaps.h"
@@ -294,6 +295,7 @@ void RostrelMain::Form_Load()
         Timer1->stop();
         return;
     }
+    StartOfficeWhenShown(this);
 
     ProgramVersion = QStringLiteral("1.8");
     bg->setGeometry(0, 0, width(), height());

@@ -21,8 +21,8 @@
 //   paint, and the longest stall until the list is filled.
 // - print: envelope prints from the printing window, click to spooled (PDF),
 //   the first and the tenth of a run, with the office started in the
-//   background by the shown main window; then the office's resident memory
-//   after 1, 100 and 1 000 prints.
+//   background by the shown main window; then the resident memory of the
+//   office and of Lettrix itself over 1 000 prints at a clerk's pace.
 // - held: a registration meeting the settings row held by another
 //   connection, CommandTimeout 2: time to the "Ошибка" box.
 // Without arguments all of them run. The databases are generated once into
@@ -59,6 +59,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -310,6 +311,9 @@ void typing(const QString &db, const QTemporaryDir &dir)
                 list->model()->rowCount(), median(finals), bare, median(finals) / bare);
 }
 
+// Between two envelopes a clerk at least reaches for the next one.
+constexpr int kClerkPaceMs = 100;
+
 double residentMiB(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -321,6 +325,14 @@ double residentMiB(qint64 pid)
     return 0;
 }
 
+// Lettrix's own resident memory, once the allocator has given back what it
+// merely keeps from freed blocks: what the program really holds.
+double ownMiB()
+{
+    malloc_trim(0);
+    return residentMiB(QCoreApplication::applicationPid());
+}
+
 void printing(const QString &db, const QTemporaryDir &dir, int prints)
 {
     writeIni(dir, db);
@@ -330,6 +342,9 @@ void printing(const QString &db, const QTemporaryDir &dir, int prints)
                     dir.filePath(QStringLiteral("templates/") + name));
     const QString pdfs = dir.filePath(QStringLiteral("prints"));
     CalcOffice::setPrintToPdfDirectory(pdfs);
+    // The office module lies beside the programs, not beside the benchmarks.
+    if (!QFile::exists(CalcOffice::modulePath()))
+        CalcOffice::setModulePath(QStringLiteral(COURTMAIL_BUILD_DIR "/bin/libcourtmail_calc.so"));
     MsgBoxRecorder boxes;
     ItemRecipient = QStringLiteral("Иванов Иван Иванович");
     ItemAddress = QStringLiteral("36000\r\nУКРАИНА\r\nПолтавская обл.\r\nг.Полтава\r\nул.Садовая\r\nд.12");
@@ -371,20 +386,32 @@ void printing(const QString &db, const QTemporaryDir &dir, int prints)
     PrntForm form(&window);
     form.show();
     auto *envelope = form.findChild<XpB *>(QStringLiteral("XpB2"));
+    // The growth counts from the first print, which loads the office's
+    // libraries into Lettrix.
+    double ownStart = 0;
     QElapsedTimer all;
     all.start();
-    std::printf("office memory over %d envelope prints (resident):", prints);
+    std::printf("memory over %d envelope prints, one every %d ms after the last (resident, Lettrix's after a "
+                "malloc_trim; office replaced every 30 prints):\n",
+                prints, kClerkPaceMs);
     for (int i = 1; i <= prints; ++i) {
         envelope->Click();
-        spin(20);
+        spin(kClerkPaceMs);
+        if (i == 1)
+            ownStart = ownMiB();
         if (i == 1 || i == 100 || i == prints || i % 250 == 0) {
-            std::printf(" after %d: %.1f MiB;", i, residentMiB(CalcOffice::processId()));
+            std::printf("  after %d: office %.1f MiB, Lettrix %.1f MiB\n", i, residentMiB(CalcOffice::processId()),
+                        ownMiB());
             std::fflush(stdout);
         }
         if (i % 100 == 0)
             QDir(pdfs).removeRecursively();
     }
-    std::printf(" %.0f ms a print; %d boxes\n", all.elapsed() / double(prints), boxes.count());
+    const double ownEnd = ownMiB();
+    std::printf("  Lettrix itself %.1f -> %.1f MiB: %+.1f MiB over %d prints (goal <= +20); %.0f ms a print; "
+                "%d boxes\n",
+                ownStart, ownEnd, ownEnd - ownStart, prints, all.elapsed() / double(prints) - kClerkPaceMs,
+                boxes.count());
 }
 
 void heldRow(const QString &db, const QTemporaryDir &dir)

@@ -21,6 +21,7 @@
 #include "database/firebirdenv.h"
 #include "environment/environment.h"
 #include "environment/regional.h"
+#include "spreadsheet/calcoffice.h"
 #include "ui/msgboxrecorder.h"
 
 #include "../benchclick.h"
@@ -183,6 +184,10 @@ int main(int argc, char *argv[])
                   .toUtf8());
     ini.close();
     setProgramFolder(dir.path());
+    // The shown window starts the office, as the program does; its module
+    // lies beside the programs, not beside the benchmarks.
+    if (!QFile::exists(CalcOffice::modulePath()))
+        CalcOffice::setModulePath(QStringLiteral(COURTMAIL_BUILD_DIR "/bin/libcourtmail_calc.so"));
 
     std::printf("Z_POST of 100 000 letters, 1 000 of them on %s; medians of 9\n",
                 qPrintable(Regional::DateToText(kBusyDay)));

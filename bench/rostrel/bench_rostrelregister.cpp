@@ -1,16 +1,26 @@
 // bench_rostrelregister: what a clerk waits for when Rostrel writes a busy
-// day's register.
+// day's register, beside the floor of the same work.
 //
 //   bench-bin/bench_rostrelregister
 //
 // 500 registered letters of one day, every other one with a delivery
 // notification, all ticked in Rostrel's window; the seconds from a press of
-// "Печать выделенного списка" to the filled register handed over: cold (no
-// office running yet, so the press starts one) and warm (the office of the
-// previous press reused; median of 5). The workbook is not shown: the
-// hand-over only notes the file.
+// "Печать выделенного списка" to the filled register handed over:
+// - cold: the first press of the run. The window is shown as the program
+//   shows it at start, and the clerk takes three seconds to tick the
+//   letters before pressing;
+// - warm: the office of the previous press reused; median of 5.
+// The floor of each is the same workbook built by the same office through
+// the same module with the fewest calls: open the template, save the
+// working copy, the date line, one insertion of the rows, one block of
+// values, the four formulas, save and close. Cold in an office that has
+// just started and built nothing yet, warm in one that has.
+// The workbook is not shown: the hand-over only notes the file.
 
+#include "listrow.h"
+#include "registermaps.h"
 #include "rostrelmain.h"
+#include "tariffs.h"
 
 #include "check.h"
 #include "database/command.h"
@@ -41,6 +51,7 @@
 namespace {
 
 constexpr int kLetters = 500;
+constexpr int kWarmRuns = 5;
 const QDate kDay(2026, 1, 12);
 
 bool addLetters(const QString &db)
@@ -72,6 +83,67 @@ bool addLetters(const QString &db)
     return true;
 }
 
+// The plan the window makes of the same letters, in its list order.
+RegisterPlan planOf(const QString &db)
+{
+    Connection connection;
+    connection.Open(bench::connectionString(db));
+    Command command;
+    command.ActiveConnection = &connection;
+    command.CommandText = QStringLiteral("select PRICE from Z_POSTPRICE where TYPEM=3");
+    const double fee = ReadPrice(command.Execute().Fields(0)).value_or(0);
+    command.CommandText = QStringLiteral("select ID, NUMBER, PDATE, FIO, ADRESS, NOTES, WEIGHT, PRICE, BARCODE, "
+                                         "TYPEM, REESTR from Z_POST ORDER BY CHAR_LENGTH(NUMBER), NUMBER");
+    QList<ListRow> rows;
+    QList<double> fees;
+    for (Recordset rs = command.Execute(); !rs.Eof(); rs.MoveNext()) {
+        QVariantList columns;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            columns << rs.Fields(i);
+        rows << ReadListRow(columns);
+        fees << fee;
+    }
+    return RegisterPlanFor(rows, fees, Regional::DateToText(kDay), false);
+}
+
+// The same workbook with the fewest calls to the office; seconds from
+// opening the template to the saved and closed working copy.
+double floorBuild(const RegisterPlan &plan, const QString &templatePath, const QString &copy)
+{
+    QVector<CalcCell> cells;
+    for (const QVariantList &row : DataBlock(plan)) {
+        for (const QVariant &value : row) {
+            CalcCell cell;
+            if (value.typeId() == QMetaType::Double) {
+                cell.kind = CalcCell::Number;
+                cell.number = value.toDouble();
+            } else if (!value.isNull()) {
+                cell.kind = CalcCell::Text;
+                cell.text = value.toString();
+            }
+            cells << cell;
+        }
+    }
+    CalcBackend &office = CalcOffice::instance().backend();
+    const QString xls = QStringLiteral("MS Excel 97");
+    QElapsedTimer t;
+    t.start();
+    const int doc = office.loadDocument(templatePath, true, xls);
+    office.storeDocumentAs(doc, copy, xls);
+    office.setText(doc, CalcRect{0, 0, 2, 0, 2}, plan.dateLine);
+    // Just below the data row (row 9), whose look the office gives them.
+    office.insertRows(doc, 0, 9, plan.rowsToInsert);
+    office.setValues(doc, CalcRect{0, 0, 8, plan.dataColumns - 1, 8 + plan.letters - 1}, cells);
+    for (const RegisterCell &cell : plan.cells) {
+        if (cell.kind == RegisterCell::Formula)
+            office.setFormula(doc, CalcRect{0, cell.column - 1, cell.row - 1, cell.column - 1, cell.row - 1},
+                              cell.value.toString());
+    }
+    office.storeDocument(doc);
+    office.closeDocument(doc);
+    return t.nsecsElapsed() / 1e9;
+}
+
 double press(XpB *button, QLabel *status)
 {
     QElapsedTimer t;
@@ -81,6 +153,12 @@ double press(XpB *button, QLabel *status)
     if (status->text() != QStringLiteral("Реестр сформирован и выгружен в Excel"))
         std::fprintf(stderr, "build failed: %s\n", qPrintable(status->text()));
     return seconds;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 } // namespace
@@ -101,12 +179,13 @@ int main(int argc, char *argv[])
     QFile::copy(source, db);
     QFile::setPermissions(db, QFile::permissions(db) | QFileDevice::WriteOwner);
     addLetters(db);
+    const RegisterPlan plan = planOf(db);
 
     QDir(dir.path()).mkpath(QStringLiteral("templates"));
     QDir(dir.path()).mkpath(QStringLiteral("temp"));
     const QString name = QStringLiteral("Реестр заказных писем.xls");
-    QFile::copy(QStringLiteral(COURTMAIL_BUILD_DIR "/bin/templates/") + name,
-                dir.filePath(QStringLiteral("templates/")) + name);
+    const QString templatePath = dir.filePath(QStringLiteral("templates/")) + name;
+    QFile::copy(QStringLiteral(COURTMAIL_BUILD_DIR "/bin/templates/") + name, templatePath);
     qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("temp"))));
     QFile ini(dir.filePath(QStringLiteral("options.ini")));
     ini.open(QIODevice::WriteOnly);
@@ -121,7 +200,11 @@ int main(int argc, char *argv[])
         CalcOffice::setModulePath(QStringLiteral(COURTMAIL_BUILD_DIR "/bin/libcourtmail_calc.so"));
 
     MsgBoxRecorder boxes;
+    // As the program starts: the window made and shown at once.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     RostrelMain window;
+    window.show();
     if (!bench::waitConnected(window, db))
         return 1;
     window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(Regional::DateToText(kDay));
@@ -139,18 +222,32 @@ int main(int argc, char *argv[])
         list->item(i)->setCheckState(Qt::Checked);
     auto *button = window.findChild<XpB *>(QStringLiteral("XpB1"));
     auto *status = window.findChild<QLabel *>(QStringLiteral("St"));
+    // The clerk looks the list over and ticks the letters.
+    while (sinceStart.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
-    CalcOffice::shutdown();
     const double cold = press(button, status);
-    QList<double> warm;
-    for (int i = 0; i < 5; ++i)
+    int copies = 0;
+    const auto floorCopy = [&] { return dir.filePath(QStringLiteral("temp/floor_%1.xls").arg(++copies)); };
+    CalcOffice::shutdown();
+    CalcOffice::instance().backend(); // started, nothing built in it yet
+    const double coldFloor = floorBuild(plan, templatePath, floorCopy());
+
+    QList<double> warm, warmFloor;
+    for (int i = 0; i < kWarmRuns; ++i) {
         warm << press(button, status);
-    std::sort(warm.begin(), warm.end());
+        warmFloor << floorBuild(plan, templatePath, floorCopy());
+    }
     std::printf("register of %d registered letters (%d lines ticked), template \"%s\"\n", kLetters, list->count(),
                 qPrintable(name));
-    std::printf("  cold (the press starts the office): %.2f s\n", cold);
-    std::printf("  warm (office running): median %.2f s, fastest %.2f s, slowest %.2f s of 5\n", warm.at(2),
-                warm.first(), warm.last());
+    std::printf("  cold (first press, office started ahead by the shown window): %.2f s; floor %.2f s; "
+                "ratio %.2f (goal <= 1.5)\n",
+                cold, coldFloor, cold / coldFloor);
+    std::printf("  warm (office running): median %.2f s (fastest %.2f, slowest %.2f of %d); floor median %.2f s; "
+                "ratio %.2f (goal <= 1.5)\n",
+                median(warm), *std::min_element(warm.begin(), warm.end()),
+                *std::max_element(warm.begin(), warm.end()), kWarmRuns, median(warmFloor),
+                median(warm) / median(warmFloor));
     if (boxes.count() > 0)
         std::printf("  unexpected message: %s\n", qPrintable(boxes.last().prompt));
     DeleteWorkingCopies(dir.filePath(QStringLiteral("temp")));

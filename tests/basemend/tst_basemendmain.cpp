@@ -244,7 +244,8 @@ private Q_SLOTS:
     // lines and a final CR LF in the inserts; a disconnect, then the guard.
     void startConnectAndCreate()
     {
-        const QByteArray badLine = "INSERT INTO Z_POSTPRICE (TYPEM, WEIGHT, PRICE) VALUES (1, 'x', 1)";
+        // Refused, and too long for a box to show whole.
+        const QByteArray badLine = "INSERT INTO Z_POSTPRICE (TYPEM, WEIGHT, PRICE) VALUES (1, 'x', 1) /*" + QByteArray(2000, 'x') + "*/";
         const QString path = copyWith({QStringLiteral("DROP TABLE Z_POST"), QStringLiteral("DROP TABLE Z_POSTCONFIG"),
                                        QStringLiteral("DROP TABLE Z_POSTPRICE"), QStringLiteral("CREATE TABLE Z_POST_OLD (ID INTEGER)")});
         MsgBoxRecorder boxes;
@@ -286,7 +287,7 @@ private Q_SLOTS:
             QCOMPARE(dump(path), m_shippedRows); // the other two empty
         };
         create(QByteArray(m_inserts).insert(m_inserts.indexOf("\r\n") + 2, badLine + "\r\n"));
-        QCOMPARE(box(boxes.last()).section(QStringLiteral("\r\n"), 0, 1), kSqlFailure + badLine);
+        QCOMPARE(box(boxes.last()).section(QStringLiteral("\r\n"), 0, 1), kSqlFailure + badLine.left(1000) + "…");
         QVERIFY(box(boxes.last()).endsWith(QStringLiteral("|16|Ошибка")));
         QCOMPARE(status(&w), QStringLiteral("Идет создание таблиц в БД"));
         QCOMPARE(dump(path), QStringList(QStringLiteral("-"))); // Z_POSTPRICE gone again, the other two empty

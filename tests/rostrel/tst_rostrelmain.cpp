@@ -399,16 +399,17 @@ private Q_SLOTS:
             sql << "insert into Z_POSTPRICE values (" + t.section(',', 0, 1) + ',' + price(t.section(',', 2)) + ')';
         // 12 and 15 go to Ukraine; 13 ends in "УКРАИНА" and 14 spells it in
         // lower case: both domestic. Registered at 12:00:00.3456, finer than
-        // the program reads a time.
+        // the program reads a time; 3 has neither recipient nor notes.
         for (int n = 1; n <= 17; ++n)
             sql << QString("insert into Z_POST values (%1, '%1', cast(current_date as timestamp) + 0.500004, "
-                           "'Петров', '%2', 'дело', %3, null, null, null, 'clerk', 0)")
+                           "%4, '%2', %5, %3, null, null, null, 'clerk', 0)")
                        .arg(n)
                        .arg(n == 12 || n == 15 ? "01001\r\nУКРАИНА\r\nг. Киев"
                             : n == 13          ? "01001\r\nУКРАИНА"
                             : n == 14          ? "01001\r\nУкраина\r\nг. Киев"
                                                : "170000")
-                       .arg(n < 14 ? 1 : 2);
+                       .arg(n < 14 ? 1 : 2)
+                       .arg(n == 3 ? "null" : "'Петров'", n == 3 ? "null" : "'дело'");
         const QString path = copyWith(sql);
         start(path);
         Connection elsewhere;

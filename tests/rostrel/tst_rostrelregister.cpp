@@ -236,6 +236,22 @@ private Q_SLOTS:
         ExcelApplication excel;
         const ExcelWorksheet sheet = excel.Workbooks().Open(m_shown.first()).Worksheets(1);
         QTEST(cells(sheet, addresses), "expected");
+        // Around the letters the workbook is its template, cell for cell, the
+        // rows under the data row moved down to make room.
+        const QString original = templates() + (kind == 0 ? "Журнал исходящей почты.xls" : templateName);
+        const auto moved = [ticked](int row) { return row + (row > 9) * (ticked - 1); };
+        const QString written = kind == 0 ? "A3" : QString("A3 D%1 E%1 F%1 E%2").arg(ticked + 9).arg(ticked + 10);
+        const ExcelWorksheet model = excel.Workbooks().Open(original).Worksheets(1);
+        for (int row = 1; row <= 40; ++row) {
+            if (row == 9)
+                continue;
+            QCOMPARE(sheet.Rows(moved(row)).RowHeight(), model.Rows(row).RowHeight());
+            for (const QChar c : QStringLiteral("ABCDEFGH")) {
+                const QString was = c + QString::number(row), now = c + QString::number(moved(row));
+                if (!written.split(' ').contains(now))
+                    QCOMPARE(cells(sheet, now), now + cells(model, was).mid(was.size()));
+            }
+        }
         // The first and the last letter's rows look like the template's data
         // row: frames, wrapping, three decimals for kilograms, two for money,
         // a height that fits the text (the second letter's notes wrap).
@@ -244,10 +260,27 @@ private Q_SLOTS:
         if (kind != 1 && ticked > 1)
             QVERIFY2(wrapped > 20, qPrintable(QString::number(wrapped)));
         const QHash<QString, QString> looks = cellLooks(m_shown.first(), m_dir.path());
+        const QHash<QString, QString> templateLooks = cellLooks(original, m_dir.path());
+        for (int row = 1; row <= 40; ++row) {
+            for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+                const QString now = c + QString::number(moved(row));
+                QCOMPARE(now + looks.value(now), now + templateLooks.value(c + QString::number(row)));
+            }
+        }
         for (const QChar c : QStringLiteral("ABCDEFGH"))
             QCOMPARE(looks.value(c + QString::number(ticked + 8)), looks.value(c + QStringLiteral("9")));
         QCOMPARE(looks.value("D9").section('|', 1), kind == 0 ? "wrap|" : "wrap|3");
         QCOMPARE(looks.value("E9").section('|', 1), kind == 0 ? "wrap|" : "wrap|2");
+    }
+
+    // Shown as the program shows it at start, the window starts the office,
+    // so that the first register does not wait for it.
+    void shownWindowStartsTheOffice()
+    {
+        CalcOffice::shutdown();
+        m_w->show();
+        QVERIFY(!CalcOffice::isStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(CalcOffice::isStarted(), 60000);
     }
 };
 

@@ -179,6 +179,7 @@ private slots:
     void officeEndsWithProgram_data();
     void officeEndsWithProgram();
     void deadOfficeIsReplaced();
+    void replacedOfficesLeaveNothingBehind();
     void visibleOfficeOutlivesProgram();
 
 private:
@@ -485,10 +486,15 @@ void TestSpreadsheetCalc::insertedRowsPushRowsDown_data()
     QTest::addColumn<int>("shift");
     QTest::addColumn<QString>("totalCell");
     QTest::addColumn<QString>("totalFormula");
+    QTest::addColumn<bool>("lookFromBelow");
     // As the register builder does for n letters: n − 1 single insertions at row 9.
-    QTest::newRow("one letter, nothing inserted") << "9:9" << 0 << 0 << "G13" << "=SUM(G9:G12)";
-    QTest::newRow("three letters") << "9:9" << 2 << 2 << "G15" << "=SUM(G11:G14)";
-    QTest::newRow("two rows at once") << "9:10" << 1 << 2 << "G15" << "=SUM(G11:G14)";
+    QTest::newRow("one letter, nothing inserted") << "9:9" << 0 << 0 << "G13" << "=SUM(G9:G12)" << false;
+    QTest::newRow("three letters") << "9:9" << 2 << 2 << "G15" << "=SUM(G11:G14)" << false;
+    QTest::newRow("two rows at once") << "9:10" << 1 << 2 << "G15" << "=SUM(G11:G14)" << false;
+    // The row pushed down keeps its value; under an empty one the office
+    // inserts below it.
+    QTest::newRow("look of a row with a value") << "9:9" << 2 << 2 << "G15" << "=SUM(G11:G14)" << true;
+    QTest::newRow("look of an empty row") << "8:9" << 1 << 2 << "G15" << "=SUM(G11:G14)" << true;
 }
 
 void TestSpreadsheetCalc::insertedRowsPushRowsDown()
@@ -500,8 +506,10 @@ void TestSpreadsheetCalc::insertedRowsPushRowsDown()
     ExcelApplication excel;
     ExcelWorksheet sheet = excel.Workbooks().Open(templatePath("Конверт 1.xls")).Worksheets(1);
     sheet.Range("G13").setFormula("=SUM(G9:G12)");
+    QFETCH(bool, lookFromBelow);
     for (int i = 0; i < times; ++i)
-        sheet.Rows(rows).EntireRow().Insert();
+        lookFromBelow ? sheet.Rows(rows).EntireRow().Insert(ExcelRange::xlFormatFromRightOrBelow)
+                      : sheet.Rows(rows).EntireRow().Insert();
     QCOMPARE(sheet.Range(QStringLiteral("A%1").arg(13 + shift)).Value(), QVariant("ИТОГО"));
     QCOMPARE(sheet.Range(QStringLiteral("G%1").arg(9 + shift)).Value(), QVariant(1.0));
     if (shift > 0)
@@ -863,6 +871,24 @@ void TestSpreadsheetCalc::deadOfficeIsReplaced()
              QVariant("Первый лист"));
     QVERIFY(CalcOffice::processId() != office);
     next.Quit();
+}
+
+// Every office of a run is reached through one UNO context: one made per
+// office mapped the type registries again and kept them for good.
+void TestSpreadsheetCalc::replacedOfficesLeaveNothingBehind()
+{
+    int mapped = 0;
+    for (int office = 1; office <= 3; ++office) {
+        CalcOffice::shutdown();
+        ExcelApplication excel;
+        excel.Workbooks().Open(templatePath("Конверт 1.xls"));
+        excel.Quit();
+        QFile maps("/proc/self/maps");
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const int now = int(maps.readAll().count("/types/offapi.rdb"));
+        QVERIFY(now > 0 && (office == 1 || now == mapped));
+        mapped = now;
+    }
 }
 
 void TestSpreadsheetCalc::visibleOfficeOutlivesProgram()

@@ -41,10 +41,15 @@
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XFormulaOpCodeMapper.hpp>
+#include <com/sun/star/sheet/XFormulaQuery.hpp>
 #include <com/sun/star/sheet/XFormulaTokens.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -54,6 +59,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XPrintJobBroadcaster.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
@@ -138,6 +144,75 @@ auto guarded(const QString &what, F &&step) -> decltype(step())
     }
 }
 
+// The process's own UNO context, which every connection to an office goes
+// through. Made once and kept to the end: each one maps the type registries
+// afresh and holds a service manager that is never freed, so one per office
+// grew the program by about 2 MiB at each replacement of the office. Kept
+// in a pointer never deleted: at exit the UNO libraries may be gone before
+// a static's destructor would run.
+Reference<uno::XComponentContext> localContext()
+{
+    static Reference<uno::XComponentContext> *context = nullptr;
+    if (!context) {
+        // Without it Desktop::create crashes: the local URE cannot find its
+        // own type and service registries.
+        rtl::Bootstrap::set(rtl::OUString::createFromAscii("URE_BOOTSTRAP"),
+                            rtl::OUString::createFromAscii(
+                                "file://" COURTMAIL_OFFICE_PROGRAM_DIR "/fundamentalrc"));
+        context = new Reference<uno::XComponentContext>(
+            cppu::defaultBootstrap_InitialComponentContext());
+    }
+    return *context;
+}
+
+// Inserts count rows at row that look like the row they push down, for a
+// model row whose contents, merged cells or the formulas looking at it must
+// go down with it: insert above it, then give the new rows its look in the
+// columns up to lastColumn, merges included, and only that.
+void copyRowLook(const Reference<sheet::XSpreadsheet> &s, sal_Int16 tab, sal_Int32 row,
+                 sal_Int32 count, sal_Int32 lastColumn)
+{
+    Reference<table::XTableRows> rows =
+        Reference<table::XColumnRowRange>(s, UNO_QUERY_THROW)->getRows();
+    rows->insertByIndex(row, count);
+    const sal_Int32 model = row + count;
+
+    // copyRange takes formats, borders and merges along with contents;
+    // doubling the copied block keeps a long insertion to a few calls.
+    Reference<sheet::XCellRangeMovement> mover(s, UNO_QUERY_THROW);
+    mover->copyRange(table::CellAddress(tab, 0, row),
+                     table::CellRangeAddress(tab, 0, model, lastColumn, model));
+    sal_Int32 done = 1;
+    while (done < count) {
+        const sal_Int32 block = std::min(done, count - done);
+        mover->copyRange(table::CellAddress(tab, 0, row + done),
+                         table::CellRangeAddress(tab, 0, row, lastColumn, row + block - 1));
+        done += block;
+    }
+    Reference<sheet::XSheetOperation>(
+        s->getCellRangeByPosition(0, row, lastColumn, row + count - 1), UNO_QUERY_THROW)
+        ->clearContents(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME
+                        | sheet::CellFlags::STRING | sheet::CellFlags::ANNOTATION
+                        | sheet::CellFlags::FORMULA | sheet::CellFlags::OBJECTS);
+
+    // Heights are the rows' own, not the cells': copy them too. A row that
+    // fits its contents keeps doing so once the letters are written.
+    Reference<beans::XPropertySet> modelRow(rows->getByIndex(model), UNO_QUERY_THROW);
+    Reference<beans::XPropertySet> newRows(
+        Reference<table::XColumnRowRange>(s->getCellRangeByPosition(0, row, 0, row + count - 1),
+                                          UNO_QUERY_THROW)
+            ->getRows(),
+        UNO_QUERY_THROW);
+    const rtl::OUString optimal = rtl::OUString::createFromAscii("OptimalHeight");
+    const rtl::OUString height = rtl::OUString::createFromAscii("Height");
+    bool fits = false;
+    modelRow->getPropertyValue(optimal) >>= fits;
+    if (fits)
+        newRows->setPropertyValue(optimal, Any(true));
+    else
+        newRows->setPropertyValue(height, modelRow->getPropertyValue(height));
+}
+
 } // namespace
 
 UnoCalcBackend::UnoCalcBackend() = default;
@@ -154,15 +229,7 @@ UnoCalcBackend::~UnoCalcBackend()
 bool UnoCalcBackend::tryConnect(const QString &pipeName)
 {
     try {
-        if (!m_local.is()) {
-            // Without it Desktop::create crashes: the local URE cannot find
-            // its own type and service registries.
-            rtl::Bootstrap::set(rtl::OUString::createFromAscii("URE_BOOTSTRAP"),
-                                rtl::OUString::createFromAscii(
-                                    "file://" COURTMAIL_OFFICE_PROGRAM_DIR "/fundamentalrc"));
-            m_local = cppu::defaultBootstrap_InitialComponentContext();
-        }
-        Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(m_local);
+        Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(localContext());
         Reference<uno::XInterface> context;
         try {
             context = resolver->resolve(rtl::OUString::createFromAscii("uno:pipe,name=")
@@ -616,53 +683,55 @@ void UnoCalcBackend::insertRowsFormattedFromBelow(int doc, int sheetIndex, int r
         return;
     Reference<sheet::XSpreadsheet> s = sheet(doc, sheetIndex);
     guarded(QStringLiteral("Не удалось вставить строки."), [&] {
-        const sal_Int16 tab = sal_Int16(sheetIndex);
         Reference<table::XTableRows> rows =
             Reference<table::XColumnRowRange>(s, UNO_QUERY_THROW)->getRows();
-        Reference<sheet::XCellRangeAddressable> whole(s, UNO_QUERY_THROW);
-        const sal_Int32 lastColumn = whole->getRangeAddress().EndColumn;
-        // The office gives new rows the look of the row above them; the row
-        // pushed down is the one they are to look like.
-        rows->insertByIndex(row, count);
-        const sal_Int32 model = row + count;
-        if (model > whole->getRangeAddress().EndRow)
+        const sal_Int32 lastRow =
+            Reference<sheet::XCellRangeAddressable>(s, UNO_QUERY_THROW)->getRangeAddress().EndRow;
+        // The row pushed down is the one the new rows are to look like; past
+        // the sheet's end there is none.
+        if (row + count > lastRow) {
+            rows->insertByIndex(row, count);
             return;
-
-        // copyRange takes formats, borders and merges along with contents;
-        // doubling the copied block keeps a long insertion to a few calls.
-        Reference<sheet::XCellRangeMovement> mover(s, UNO_QUERY_THROW);
-        mover->copyRange(table::CellAddress(tab, 0, row),
-                         table::CellRangeAddress(tab, 0, model, lastColumn, model));
-        sal_Int32 done = 1;
-        while (done < count) {
-            const sal_Int32 block = std::min(done, count - done);
-            mover->copyRange(table::CellAddress(tab, 0, row + done),
-                             table::CellRangeAddress(tab, 0, row, lastColumn, row + block - 1));
-            done += block;
         }
-        // Only the look was wanted: the new rows start empty.
-        Reference<sheet::XSheetOperation>(
-            s->getCellRangeByPosition(0, row, lastColumn, row + count - 1), UNO_QUERY_THROW)
-            ->clearContents(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME
-                            | sheet::CellFlags::STRING | sheet::CellFlags::ANNOTATION
-                            | sheet::CellFlags::FORMULA | sheet::CellFlags::OBJECTS);
-
-        // Heights are the rows' own, not the cells': copy them too. A row
-        // that fits its contents keeps doing so once the letters are written.
-        Reference<beans::XPropertySet> modelRow(rows->getByIndex(model), UNO_QUERY_THROW);
-        Reference<beans::XPropertySet> newRows(
-            Reference<table::XColumnRowRange>(s->getCellRangeByPosition(0, row, 0, row + count - 1),
-                                              UNO_QUERY_THROW)
-                ->getRows(),
-            UNO_QUERY_THROW);
-        const rtl::OUString optimal = rtl::OUString::createFromAscii("OptimalHeight");
-        const rtl::OUString height = rtl::OUString::createFromAscii("Height");
-        bool fits = false;
-        modelRow->getPropertyValue(optimal) >>= fits;
-        if (fits)
-            newRows->setPropertyValue(optimal, Any(true));
-        else
-            newRows->setPropertyValue(height, modelRow->getPropertyValue(height));
+        // Right of the used area (contents and visible formats) there is
+        // nothing to copy; copying whole sheet rows filled the document with
+        // blank cells that then took long to save and close.
+        Reference<sheet::XUsedAreaCursor> used(s->createCursor(), UNO_QUERY_THROW);
+        used->gotoEndOfUsedArea(false);
+        const sal_Int32 lastColumn =
+            std::max<sal_Int32>(Reference<sheet::XCellRangeAddressable>(used, UNO_QUERY_THROW)
+                                    ->getRangeAddress()
+                                    .EndColumn,
+                                0);
+        Reference<table::XCellRange> model = s->getCellRangeByPosition(0, row, lastColumn, row);
+        const sal_Int32 contents = sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME
+            | sheet::CellFlags::STRING | sheet::CellFlags::ANNOTATION | sheet::CellFlags::FORMULA;
+        // The office counts the model row itself among the cells that depend
+        // on it.
+        const auto onlyModel = [&](const Reference<sheet::XSheetCellRanges> &ranges) {
+            const Sequence<table::CellRangeAddress> found = ranges->getRangeAddresses();
+            return std::all_of(found.begin(), found.end(), [&](const table::CellRangeAddress &a) {
+                return a.StartRow == row && a.EndRow == row;
+            });
+        };
+        const bool plain =
+            !Reference<util::XMergeable>(model, UNO_QUERY_THROW)->getIsMerged()
+            && Reference<sheet::XCellRangesQuery>(model, UNO_QUERY_THROW)
+                       ->queryContentCells(sal_Int16(contents))
+                       ->getRangeAddresses()
+                       .getLength()
+                == 0
+            && onlyModel(
+                Reference<sheet::XFormulaQuery>(model, UNO_QUERY_THROW)->queryDependents(false));
+        if (plain) {
+            // Rows inserted below a row take its formats, borders, fonts and
+            // height from the office itself, in one step. Below a model row
+            // with no contents, no merged cells and no formula looking at it
+            // they cannot be told from rows inserted above it.
+            rows->insertByIndex(row + 1, count);
+            return;
+        }
+        copyRowLook(s, sal_Int16(sheetIndex), row, count, lastColumn);
     });
 }
 

@@ -74,7 +74,6 @@ private:
     com::sun::star::uno::Reference<com::sun::star::sheet::XFormulaParser> parser(int doc);
     void requireConnection() const;
 
-    com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> m_local;
     com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> m_remote;
     com::sun::star::uno::Reference<com::sun::star::frame::XDesktop2> m_desktop;
     std::map<int, Document> m_documents;
