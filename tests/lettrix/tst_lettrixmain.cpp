@@ -18,7 +18,6 @@
 #include "uccalendar.h"
 #include "xpb.h"
 
-#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -417,9 +415,7 @@ private Q_SLOTS:
 
         cal->setActiveDate(QStringLiteral("15.03.2024"));
         QCOMPARE(text8->text(), Regional::DateToText(QDate::currentDate()));
-        auto *view = cal->findChild<QCalendarWidget *>()->findChild<QTableView *>();
-        view->setFocus();
-        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(cal, Qt::Key_Down);
         QCOMPARE(text8->text(), QStringLiteral("22.03.2024"));
         QVERIFY(!cal->isVisible());
 

@@ -17,12 +17,10 @@
 #include "uccalendar.h"
 #include "xpb.h"
 
-#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -125,9 +123,7 @@ private Q_SLOTS:
         auto *cal = child<ucCalendar>(&view, "Cal");
         QVERIFY(cal->isVisible());
         cal->setActiveDate(QStringLiteral("11.03.2025"));
-        auto *grid = cal->findChild<QCalendarWidget *>()->findChild<QTableView *>();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(cal, Qt::Key_Up);
         QCOMPARE(text4->text(), QStringLiteral("04.03.2025"));
         QVERIFY(!cal->isVisible());
         QCOMPARE(numbers(&view), QStringList());
