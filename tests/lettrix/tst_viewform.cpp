@@ -7,6 +7,7 @@
 #include "check.h"
 #include "database/command.h"
 #include "environment/environment.h"
+#include "environment/eventlogrecorder.h"
 #include "environment/regional.h"
 #include "lettrixtesting.h"
 #include "modaldriver.h"
@@ -173,6 +174,22 @@ private Q_SLOTS:
             QCOMPARE(listed, QStringList());
         }
         QCOMPARE(m_boxes->count(), 0);
+    }
+
+    // Each opening makes a calendar that hooks itself, and each closing ends the hooks without a report.
+    void openedAndClosedTenTimes()
+    {
+        const EventLogRecorder events;
+        ModalDriver driver;
+        for (int i = 0; i < 10; ++i)
+            driver.expect(QStringLiteral("ViewForm"), [](QWidget *view) {
+                QTest::mouseClick(child<QLineEdit>(view, "Text4"), Qt::LeftButton);
+                view->close();
+            });
+        for (int i = 0; i < 10; ++i)
+            child<XpB>(m_w.get(), "XpB2")->Click();
+        QCOMPARE(driver.seen().size(), 10);
+        QCOMPARE(m_boxes->count() + events.entries().size(), 0);
     }
 };
 
