@@ -104,9 +104,10 @@ Probe points(const QList<QPoint> &points)
 Probe cells(int left = 2)
 {
     return [=](Fx &f) {
+        const QImage image = f.grab();
         QStringList out;
         for (int i = 0; i < 42; ++i)
-            out << colours(f.grab(), QRect(left + 20 * (i % 7) + 2, 40 + 18 * (i / 7) + 2, 15, 13));
+            out << colours(image, QRect(left + 20 * (i % 7) + 2, 40 + 18 * (i / 7) + 2, 15, 13));
         return out.join(' ');
     };
 }
@@ -123,6 +124,8 @@ Q_DECLARE_METATYPE(Probe)
 class TestCalendarDrawing : public QObject
 {
     Q_OBJECT
+    const QPalette m_palette = QApplication::palette();
+
 private Q_SLOTS:
     void initTestCase() { Regional::pin(QLocale(QLocale::Russian, QLocale::Russia)); }
     void init() { setFixedSystemColors(true); }
@@ -130,6 +133,7 @@ private Q_SLOTS:
     {
         setFixedSystemColors(false);
         C::setThemedMenus(true);
+        QApplication::setPalette(m_palette);
     }
 
     void picture_data()
@@ -179,21 +183,19 @@ private Q_SLOTS:
         }) << "HF 72";
         // The cells move 24 pixels right; each row's number in OutDaysForeColor on the header colour, the corner empty.
         QTest::newRow("week numbers") << Step([](C *c) { c->setShowWeekNumber(true); }) << Probe([](Fx &f) {
-            QString out = cells(26)(f) + ' ' + colours(f.grab(), QRect(3, 22, 22, 17));
+            const QImage image = f.grab();
+            QString out = cells(26)(f) + ' ' + colours(image, QRect(3, 22, 22, 17));
             for (int row = 0; row < 6; ++row)
-                out += ' ' + colours(f.grab(), QRect(4, 42 + 18 * row, 20, 14));
+                out += ' ' + colours(image, QRect(4, 42 + 18 * row, 20, 14));
             return out;
         }) << active(19) + " H HO HO HO HO HO HO";
         QTest::newRow("palette followed, no other call") << none << Probe([](Fx &f) {
             setFixedSystemColors(false);
-            const QPalette before = QApplication::palette();
-            QPalette changed = before;
+            QPalette changed = QApplication::palette();
             changed.setColor(QPalette::Base, QColor(10, 200, 30));
             QApplication::setPalette(changed);
             QCoreApplication::processEvents();
-            const QColor pixel = f.grab().pixelColor(64, 78);
-            QApplication::setPalette(before);
-            return pixel.name();
+            return f.grab().pixelColor(64, 78).name();
         }) << "#0ac81e";
     }
     void picture()
