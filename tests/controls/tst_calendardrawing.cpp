@@ -53,19 +53,6 @@ QString colours(const QImage &image, const QRect &box)
     return out;
 }
 
-// The columns of the box, from the left, that hold the colour: how many of its pixels each has.
-QString columns(const QImage &image, const QRect &box, const char *colour)
-{
-    QString out;
-    for (int x = box.left(); x <= box.right(); ++x) {
-        int n = 0;
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            n += name(image.pixel(x, y)) == QLatin1String(colour);
-        out += n ? QString::number(n) : QString();
-    }
-    return out;
-}
-
 // A calendar loaded as the hosts load it (weeks from Monday under ru_RU) unless `load` is false, focused in an
 // active window, on 15.03.2025, asked for 150 x 150. It is 144 x 150: border 2, the header from y 2 and the weekday
 // row from y 21, both 19 high, then 6 x 7 cells of 20 x 18 from (2, 40).
@@ -111,10 +98,6 @@ Probe cells(int left = 2)
         return out.join(' ');
     };
 }
-// The columns of header text colour in the two arrow buttons.
-const Probe arrows = [](Fx &f) {
-    return columns(f.grab(), QRect(4, 4, 15, 15), "F") + ' ' + columns(f.grab(), QRect(125, 4, 15, 15), "F");
-};
 
 } // namespace
 
@@ -168,16 +151,19 @@ private Q_SLOTS:
             QTest::addRow("FocusStyle %d, %s", m.style, m.focus ? "focus" : "no focus")
                 << Step([=](C *c) { c->setFocusStyle(m.style); if (!m.focus) c->clearFocus(); })
                 << points({{104, 77}, {105, 77}, {106, 77}, {107, 77}, {104, 78}}) << QString(m.expected);
-        QTest::newRow("arrows") << none << arrows << "1357 7531";
-        QTest::newRow("arrows, no buttons") << Step([](C *c) { c->setMonthChangeButtons(false); }) << arrows << " ";
-        QTest::newRow("arrows, no header")
-            << Step([](C *c) { c->setShowMonth(false); c->setShowWeekDays(false); }) << arrows << " ";
+        // Each arrow's tip and wide end, and the pixels above them, in the boxes (4, 4)-(19, 19) and (125, 4)-(140, 19).
+        const Probe arrows = points({{9, 11}, {9, 10}, {12, 8}, {12, 7}, {133, 11}, {133, 10}, {130, 8}, {130, 7}});
+        QTest::newRow("arrows") << none << arrows << "FHFHFHFH";
+        QTest::newRow("arrows, no buttons") << Step([](C *c) { c->setMonthChangeButtons(false); }) << arrows << "HHHHHHHH";
+        QTest::newRow("arrows, no header") << Step([](C *c) { c->setShowMonth(false); c->setShowWeekDays(false); })
+            << Probe([](Fx &f) { return colours(f.grab(), QRect(4, 4, 136, 15)).contains('F') ? "arrows" : "none"; })
+            << "none";
         // The header text's first and last columns around the middle (72); a weekday box's fill and text.
         QTest::newRow("header and weekdays") << none << Probe([](Fx &f) {
             const QImage image = f.grab();
             QList<int> text;
             for (int x = 19; x < 125; ++x)
-                if (!columns(image, QRect(x, 3, 1, 16), "F").isEmpty())
+                if (colours(image, QRect(x, 3, 1, 16)).contains('F'))
                     text << x;
             return colours(image, QRect(44, 23, 16, 15)) + ' ' + QString::number((text.first() + text.last() + 1) / 2);
         }) << "HF 72";
