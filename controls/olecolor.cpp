@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,6 +73,19 @@ OleColor ShiftColor(OleColor rgb, int offset)
     const int green = int(rgb >> 8 & 0xFF);
     const int blue = int(rgb >> 16 & 0xFF);
     return OleRgb(clampChannel(red + offset), clampChannel(green + offset), clampChannel(blue + offset));
+}
+
+OleColor BlendColors(OleColor a, OleColor b, int weight)
+{
+    const OleColor rgbA = TranslateColor(a);
+    const OleColor rgbB = TranslateColor(b);
+    const auto channel = [&](int shift) {
+        const double shareB = (255.0 - weight) * double(rgbB >> shift & 0xFF) / 255.0;
+        const double shareA = double(weight) * double(rgbA >> shift & 0xFF) / 255.0;
+        // nearbyint rounds a half to the even neighbour in the default mode.
+        return clampChannel(int(std::nearbyint(shareB + shareA)));
+    };
+    return OleRgb(channel(0), channel(8), channel(16));
 }
 
 QColor toQColor(OleColor colour)

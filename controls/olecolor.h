@@ -49,6 +49,11 @@ OleColor TranslateColor(OleColor colour);
 // a translated colour: a system colour's index would be shifted instead.
 OleColor ShiftColor(OleColor rgb, int offset);
 
+// `weight` 255ths of colour a over the rest of colour b (weight 0-255), both
+// translated first; each channel the sum of the two shares, each worked out in
+// floating point, rounded to the nearest whole number, a half to the even one.
+OleColor BlendColors(OleColor a, OleColor b, int weight);
+
 // The colour to paint with: translated first, so both kinds may be passed.
 QColor toQColor(OleColor colour);
 // The RGB value of a painted colour (alpha dropped), e.g. of a pixel.

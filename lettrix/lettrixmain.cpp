@@ -21,6 +21,7 @@
 #include "environment/environment.h"
 #include "environment/regional.h"
 #include "ui/msgbox.h"
+#include "calendarpopup.h"
 #include "uccalendar.h"
 #include "named.h"
 #include "passwordbox.h"
@@ -279,8 +280,7 @@ void LettrixMain::buildControls()
     outer->addLayout(middle, 1);
     outer->addWidget(St);
 
-    Cal = named<ucCalendar>(QStringLiteral("Cal"), this);
-    Cal->hide();
+    Cal = MakePopUpCalendar(this);
 
     resize(1180, 640);
 }

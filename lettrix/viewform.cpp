@@ -10,6 +10,7 @@
 #include "named.h"
 #include "popup.h"
 #include "ui/msgbox.h"
+#include "calendarpopup.h"
 #include "uccalendar.h"
 
 #include <QDate>
@@ -72,8 +73,7 @@ void ViewForm::buildControls()
     File1 = named<QListWidget>(QStringLiteral("File1"), this);
     File1->setGeometry(676, 52, 212, 398);
 
-    Cal = named<ucCalendar>(QStringLiteral("Cal"), this);
-    Cal->hide();
+    Cal = MakePopUpCalendar(this);
 
     // The view's layout is fixed, so the background set once covers it.
     setFixedSize(900, 462);

@@ -23,6 +23,7 @@
 #include "spreadsheet/spreadsheeterror.h"
 #include "tabbedlistbox.h"
 #include "ui/msgbox.h"
+#include "calendarpopup.h"
 #include "uccalendar.h"
 #include "xpb.h"
 
@@ -240,8 +241,7 @@ void RostrelMain::buildControls()
     St->setFrameShape(QFrame::StyledPanel);
     St->setFrameShadow(QFrame::Sunken);
 
-    Cal = named<ucCalendar>(QStringLiteral("Cal"), this);
-    Cal->hide();
+    Cal = MakePopUpCalendar(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

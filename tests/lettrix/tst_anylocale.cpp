@@ -20,14 +20,12 @@
 #include "ui/msgboxrecorder.h"
 #include "xpb.h"
 
-#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -109,9 +107,7 @@ private Q_SLOTS:
         QTest::mouseClick(text8, Qt::LeftButton);
         QVERIFY(cal->isVisible());
         cal->setActiveDate(Regional::DateToText(QDate(2026, 12, 9)));
-        auto *view = cal->findChild<QCalendarWidget *>()->findChild<QTableView *>();
-        view->setFocus();
-        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(cal, Qt::Key_Down);
         QCOMPARE(Regional::TextToDate(text8->text()), QDate(2026, 12, 16));
 
         QStringList printed;

@@ -19,7 +19,6 @@
 #include "uccalendar.h"
 #include "xpb.h"
 
-#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,8 +26,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -423,11 +422,29 @@ private Q_SLOTS:
 
         cal->setActiveDate(QStringLiteral("15.03.2024"));
         QCOMPARE(text8->text(), Regional::DateToText(QDate::currentDate()));
-        auto *view = cal->findChild<QCalendarWidget *>()->findChild<QTableView *>();
-        view->setFocus();
-        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(cal, Qt::Key_Down);
         QCOMPARE(text8->text(), QStringLiteral("22.03.2024"));
         QVERIFY(!cal->isVisible());
+
+        // Reopened each time: a day click and Right pick and close; a press elsewhere and Escape only close.
+        QSignalSpy changes(cal, &ucCalendar::Change);
+        const struct { const char *step, *date; int changes; } steps[] = {
+            {"day", "27.03.2024", 1}, {"Right", "28.03.2024", 2}, {"notes", "28.03.2024", 2},
+            {"Escape", "28.03.2024", 2}};
+        for (const auto &s : steps) {
+            QTest::mouseClick(text8, Qt::LeftButton);
+            QVERIFY(cal->isVisible());
+            const QByteArray step(s.step);
+            if (step == "day") // row 5, column 3: cells 28 x 20 below 38 pixels of headers, weeks from Monday
+                QTest::mouseClick(cal, Qt::LeftButton, {}, QPoint(72, 130));
+            else if (step == "notes")
+                QTest::mouseClick(child<QLineEdit>(w.get(), "Text6"), Qt::LeftButton);
+            else
+                QTest::keyClick(cal, step == "Right" ? Qt::Key_Right : Qt::Key_Escape);
+            QVERIFY2(!cal->isVisible(), s.step);
+            QCOMPARE(text8->text(), QString::fromLatin1(s.date));
+            QCOMPARE(changes.count(), s.changes);
+        }
 
         // The label "About" opens the about box.
         ModalDriver driver;

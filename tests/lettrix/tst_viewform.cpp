@@ -7,6 +7,7 @@
 #include "check.h"
 #include "database/command.h"
 #include "environment/environment.h"
+#include "environment/eventlogrecorder.h"
 #include "environment/regional.h"
 #include "lettrixtesting.h"
 #include "modaldriver.h"
@@ -17,12 +18,10 @@
 #include "uccalendar.h"
 #include "xpb.h"
 
-#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -125,9 +124,7 @@ private Q_SLOTS:
         auto *cal = child<ucCalendar>(&view, "Cal");
         QVERIFY(cal->isVisible());
         cal->setActiveDate(QStringLiteral("11.03.2025"));
-        auto *grid = cal->findChild<QCalendarWidget *>()->findChild<QTableView *>();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(cal, Qt::Key_Up);
         QCOMPARE(text4->text(), QStringLiteral("04.03.2025"));
         QVERIFY(!cal->isVisible());
         QCOMPARE(numbers(&view), QStringList());
@@ -177,6 +174,22 @@ private Q_SLOTS:
             QCOMPARE(listed, QStringList());
         }
         QCOMPARE(m_boxes->count(), 0);
+    }
+
+    // Each opening makes a calendar that hooks itself, and each closing ends the hooks without a report.
+    void openedAndClosedTenTimes()
+    {
+        const EventLogRecorder events;
+        ModalDriver driver;
+        for (int i = 0; i < 10; ++i)
+            driver.expect(QStringLiteral("ViewForm"), [](QWidget *view) {
+                QTest::mouseClick(child<QLineEdit>(view, "Text4"), Qt::LeftButton);
+                view->close();
+            });
+        for (int i = 0; i < 10; ++i)
+            child<XpB>(m_w.get(), "XpB2")->Click();
+        QCOMPARE(driver.seen().size(), 10);
+        QCOMPARE(m_boxes->count() + events.entries().size(), 0);
     }
 };
 

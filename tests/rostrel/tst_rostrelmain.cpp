@@ -19,14 +19,12 @@
 #include "pointerprobe.h"
 #include "xpb.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -291,9 +289,7 @@ private Q_SLOTS:
                     Regional::pin(QLocale(value));
                 else if (step == QLatin1String("calendar")) {
                     click(QStringLiteral("Text4"));
-                    auto *grid = child<ucCalendar>(w, "Cal")->findChild<QCalendarWidget *>()->findChild<QTableView *>();
-                    grid->setFocus();
-                    QTest::keyClick(grid, Qt::Key_Right);
+                    QTest::keyClick(child<ucCalendar>(w, "Cal"), Qt::Key_Right);
                     settle();
                 } else {
                     click(step);

@@ -1,6 +1,6 @@
 // The month calendar as a clerk and a host meet it: keys, mouse and menus from a set date, the size it snaps to,
 // its stored settings, when it paints, and the events it watches through the message-hook engine.
-#include "monthcalendar.h"
+#include "uccalendar.h"
 #include "environment/eventlogrecorder.h"
 #include "environment/regional.h"
 #include "propertystore.h"
@@ -16,7 +16,7 @@
 #include <functional>
 
 using namespace CalendarGrid;
-using C = MonthCalendar;
+using C = ucCalendar;
 
 namespace {
 
@@ -157,7 +157,7 @@ QString settings(const C &c) // styles, first day, colours, Show flags, bold fla
 
 Q_DECLARE_METATYPE(Steps)
 
-class TestMonthCalendar : public QObject
+class TestucCalendar : public QObject
 {
     Q_OBJECT
     QCommonStyle m_style;
@@ -404,5 +404,5 @@ private Q_SLOTS:
     void mendedFaults() { run(); }
 };
 
-QTEST_MAIN(TestMonthCalendar)
-#include "tst_monthcalendar.moc"
+QTEST_MAIN(TestucCalendar)
+#include "tst_uccalendar.moc"
