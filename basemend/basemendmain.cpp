@@ -34,6 +34,9 @@ const QString kWarning = QStringLiteral("Внимание!");
 const QString kError = QStringLiteral("Ошибка");
 
 constexpr int kStatusHeight = 22;
+// The status line keeps off the window's edges as Lettrix's and Rostrel's do.
+constexpr int kStatusInset = 12;
+constexpr int kStatusBottom = 8;
 constexpr int kEnter = 13;
 // Characters of a failed statement that its box shows: every script we ship
 // whole, a damaged one's beginning.
@@ -153,7 +156,7 @@ void BasemendMain::buildControls()
     St->setFrameShape(QFrame::StyledPanel);
     St->setFrameShadow(QFrame::Sunken);
 
-    resize(720, 486 + kStatusHeight);
+    resize(720, 486 + kStatusHeight + kStatusBottom);
     setMinimumSize(size());
 }
 
@@ -270,7 +273,8 @@ void BasemendMain::Form_Resize()
     bg->setGeometry(0, 0, width(), height());
     bg->lower();
     // The status line runs along the bottom edge whatever the size.
-    St->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+    St->setGeometry(kStatusInset, height() - kStatusBottom - kStatusHeight, width() - 2 * kStatusInset,
+                    kStatusHeight);
 }
 
 void BasemendMain::showStatus(const QString &text)

@@ -1,6 +1,7 @@
 #include "lettrixmain.h"
 
 #include "database/firebirdenv.h"
+#include "environment/brokenpipes.h"
 #include "environment/terminationsignals.h"
 #include "ui/qttranslation.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char *argv[])
 {
+    // A dead office's socket must fail a write, not end the program.
+    IgnoreBrokenPipes();
     // fbclient reads its configuration root once, when first loaded.
     prepareFirebirdEnvironment();
     QApplication app(argc, argv);

@@ -32,6 +32,13 @@ const QString kEnvelopePattern = QStringLiteral("Конверт*.xls");
 const QString kNotificationFront = QStringLiteral("уведомление 1.xls");
 const QString kNotificationBack = QStringLiteral("уведомление 2.xls");
 
+// A print to a file is named after what it is and whom it is for, so that a
+// clerk printing to files finds the page to put in the printer.
+QString printFileTitle(const QString &what)
+{
+    return what + QStringLiteral(" - ") + ItemRecipient;
+}
+
 // A failure of a step outside the spreadsheet (a template that is not there,
 // a barcode that cannot be drawn), carried out of the print like the
 // spreadsheet's own errors so that both abandon it the same way.
@@ -254,7 +261,8 @@ void PrntForm::ulic_Click()
     // Printed straight from the template; but a workbook left to the clerk
     // is a working copy, so that saving it never changes the template.
     PrintFrame(ProgramFolder() + QStringLiteral("/templates/") + kNotificationFront,
-               Check1->Value(), [](ExcelWorksheet &) {});
+               Check1->Value(), printFileTitle(QStringLiteral("уведомление лицевая сторона")),
+               [](ExcelWorksheet &) {});
 }
 
 void PrntForm::uob_Click(qint16 index)
@@ -263,6 +271,7 @@ void PrntForm::uob_Click(qint16 index)
     const SheetPlan plan =
         NotificationBackPlan(letter, index, Regional::DateTimeToText(letter.ItemDate));
     PrintFrame(ProgramFolder() + QStringLiteral("/templates/") + kNotificationBack, true,
+               printFileTitle(QStringLiteral("уведомление оборотная сторона")),
                [&plan](ExcelWorksheet &sheet) { applyPlan(plan, sheet); });
 }
 
@@ -285,14 +294,15 @@ void PrntForm::PrintEnvelope(const QString &templatePath)
     const SheetPlan plan = EnvelopePlan(currentLetter(), [&checkDigitError](const QString &code) {
         return Get_Check_num(code, &checkDigitError);
     });
-    PrintFrame(templatePath, true, [&plan, &checkDigitError](ExcelWorksheet &sheet) {
-        if (!checkDigitError.isEmpty())
-            throw PrintAbandoned{checkDigitError};
-        applyPlan(plan, sheet);
-    });
+    PrintFrame(templatePath, true, printFileTitle(QStringLiteral("конверт")),
+               [&plan, &checkDigitError](ExcelWorksheet &sheet) {
+                   if (!checkDigitError.isEmpty())
+                       throw PrintAbandoned{checkDigitError};
+                   applyPlan(plan, sheet);
+               });
 }
 
-bool PrntForm::PrintFrame(const QString &templatePath, bool useWorkingCopy,
+bool PrntForm::PrintFrame(const QString &templatePath, bool useWorkingCopy, const QString &printTitle,
                           const std::function<void(ExcelWorksheet &)> &fill)
 {
     const bool forEditing = Check1->Value();
@@ -316,7 +326,7 @@ bool PrntForm::PrintFrame(const QString &templatePath, bool useWorkingCopy,
         excel->setVisible(forEditing);
         fill(sheet);
         if (!forEditing) {
-            book.PrintOut();
+            book.PrintOut(printTitle);
             excel->setDisplayAlerts(false);
             excel->Quit();
         } else {

@@ -48,9 +48,10 @@ private:
     // The common frame of the three prints: open the template in a new
     // instance, save it at once as a working copy when asked, let `fill`
     // write into sheet 1, then print and quit, or leave it to the clerk.
-    // `fill` reports its own failures by throwing. False when the print was
-    // abandoned (the box has then been shown).
-    bool PrintFrame(const QString &templatePath, bool useWorkingCopy,
+    // `fill` reports its own failures by throwing. `printTitle` names the
+    // file of a print to a file. False when the print was abandoned (the box
+    // has then been shown).
+    bool PrintFrame(const QString &templatePath, bool useWorkingCopy, const QString &printTitle,
                     const std::function<void(ExcelWorksheet &)> &fill);
 
     // The templates folder with its trailing separator, set on load.

@@ -1,6 +1,7 @@
 #include "rostrelmain.h"
 
 #include "about.h"
+#include "addresslines.h"
 #include "boxquote.h"
 #include "clsini.h"
 #include "officestartahead.h"
@@ -516,7 +517,7 @@ void RostrelMain::List1_Click()
     CurrentRow = List1->currentRow() + 1;
     const ListRow &row = CurrentRow < ListRows.size() ? ListRows.at(CurrentRow) : ListRows.constFirst();
     Label1->setText(row.FIO);
-    Label6->setText(row.ADRESS);
+    Label6->setText(AddressPartsWhole(row.ADRESS, Label6->fontMetrics(), Label6->contentsRect().width()));
     Label7->setText(row.NOTES);
     Label10->setText(row.BARCODE);
     Text5->setText(row.WEIGHT);

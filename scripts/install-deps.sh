@@ -29,10 +29,9 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  # The server package asks for the SYSDBA password on first install; the test
-  # server uses this one (tests reset it anyway).
-  echo "firebird3.0-server shared/firebird/sysdba_password/first_install password masterkey" \
-    | $SUDO debconf-set-selections
+  # The server package is here for its program only: the tests run it with
+  # a configuration and users of their own (scripts/fbserver.sh), so the
+  # machine's server keeps the SYSDBA password the package gives it.
   export DEBIAN_FRONTEND=noninteractive
   timeout -k 10 600 $SUDO apt-get update -qq
   timeout -k 10 1500 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -4,7 +4,7 @@
 //
 // Without --db it uses build/testdata/bench-<N>.fdb, building it once with
 // scripts/make-db.sh (N parties, default 100 000). It measures, embedded (or
-// through the server on localhost with --server, SYSDBA / masterkey):
+// through the tests' server with --server, scripts/fbserver.sh start):
 //   - opening: the first open in the process and the mean of later ones;
 //   - the party search, upper("FullName") like '%ИВА%', as the registration
 //     window runs it on every keystroke (rows read, min and median of 7);
@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption partiesOption(QStringLiteral("parties"), QStringLiteral("parties in the generated database"), QStringLiteral("N"), QStringLiteral("100000"));
     const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("use this case-file database"), QStringLiteral("FILE"));
-    const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("go through the server on localhost"));
+    const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("go through the tests' server (scripts/fbserver.sh start)"));
     parser.addOptions({partiesOption, dbOption, serverOption});
     parser.process(app);
 
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     if (!QFile::copy(source, copy))
         return 1;
     QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOther | QFileDevice::WriteOther);
-    const QString db = parser.isSet(serverOption) ? QStringLiteral("localhost:") + copy : copy;
+    const QString db = parser.isSet(serverOption) ? QStringLiteral("127.0.0.1/%1:").arg(COURTMAIL_TEST_FB_PORT) + copy : copy;
     std::printf("database: %s (%s)\n", qPrintable(source), parser.isSet(serverOption) ? "server" : "embedded");
 
     const double first = openOnce(db);

@@ -9,10 +9,10 @@
 // - register: one registration (numbering and insert in one transaction) on
 //   a Z_POST of 100 and of 100 000 letters.
 // - load: a busy office. N processes (8) register N letters (1000) each as
-//   fast as they can, all on one embedded file, then all through the server
-//   on 127.0.0.1:3050 (skipped when none answers); prints letters stored,
-//   refused, numbers issued twice, numbers missing, letters per second and
-//   the slowest single registration.
+//   fast as they can, all on one embedded file, then all through the tests'
+//   server (scripts/fbserver.sh start; skipped when none answers); prints
+//   letters stored, refused, numbers issued twice, numbers missing, letters
+//   per second and the slowest single registration.
 // - typing: "иванов" typed into the real window one key every 100 ms over
 //   100 000 parties: the longest stall of the window's event loop (a
 //   zero-timer probe) and the time from the last key to the final list,
@@ -540,7 +540,7 @@ int clerk(const QString &db, int letters, const QString &name)
 bool serverAvailable()
 {
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), 3050);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), COURTMAIL_TEST_FB_PORT);
     return socket.waitForConnected(2000);
 }
 
@@ -678,10 +678,12 @@ int main(int argc, char *argv[])
         QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther | QFileDevice::WriteOther);
         load(QStringLiteral("one embedded file"), file, clerks, letters);
         if (serverAvailable())
-            load(QStringLiteral("server"), QStringLiteral("localhost:") + copyOf(source, dir, QStringLiteral("load-server.fdb")),
+            load(QStringLiteral("server"), QStringLiteral("127.0.0.1/%1:").arg(COURTMAIL_TEST_FB_PORT)
+                     + copyOf(source, dir, QStringLiteral("load-server.fdb")),
                  clerks, letters);
         else
-            std::printf("load, server: skipped, nothing answers on 127.0.0.1:3050 (scripts/fbserver.sh start)\n");
+            std::printf("load, server: skipped, nothing answers on 127.0.0.1:%d (scripts/fbserver.sh start)\n",
+                        COURTMAIL_TEST_FB_PORT);
     }
     return 0;
 }

@@ -33,8 +33,12 @@ public:
     int WorksheetCount() const;
     // Prints every sheet on the default printer and returns once the job is
     // spooled; a printer that is missing or refuses the job is an error.
-    // With a print-to-PDF folder set (CalcOffice), writes a new PDF there.
-    void PrintOut();
+    // With a print-to-PDF folder set (CalcOffice), writes a new PDF there
+    // instead, named "<fileTitle> - <number>.pdf" (the workbook's name when
+    // fileTitle is empty; characters no file name may hold left out), the
+    // number keeping it unique. The file is readable by its owner only, and
+    // so is the folder when it has to be made.
+    void PrintOut(const QString &fileTitle = QString());
     // Closes without saving.
     void Close();
     // The file the workbook is bound to, else the one it was opened from.

@@ -223,6 +223,20 @@ private Q_SLOTS:
         QFile::remove(file(QStringLiteral("options.ini")));
     }
 
+    // 12 px from the sides and 8 px from the bottom, as in the other two
+    // programs, also in a larger window.
+    void statusLineKeepsOffTheEdges()
+    {
+        BasemendMain w;
+        w.show();
+        for (const QSize grownBy : {QSize(0, 0), QSize(300, 200)}) {
+            w.resize(w.minimumSize() + grownBy);
+            const QRect line = child<QLabel>(&w, "St")->geometry();
+            QCOMPARE(QMargins(line.left(), 0, w.width() - line.right() - 1, w.height() - line.bottom() - 1),
+                     QMargins(12, 0, 12, 8));
+        }
+    }
+
     // A first start; a connection as typed to a copy without the tables (a
     // lone Z_POST_OLD beside), written to options.ini; the create in steps: a
     // bad insert line, then LF-only inserts; only Z_POSTCONFIG missing (its

@@ -229,7 +229,7 @@ void TestCommand::textRoundTripThroughParameters()
     QFETCH(bool, server);
     QFETCH(QString, text);
     if (server && !TestDb::serverAvailable())
-        QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+        QSKIP("no test Firebird server (ctest fixture fbserver)");
     Connection connection;
     QVERIFY(openFresh(connection, server));
     Command command;
@@ -503,7 +503,7 @@ void TestCommand::twoClerksNeverShareANumber()
 {
     QFETCH(bool, server);
     if (server && !TestDb::serverAvailable())
-        QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+        QSKIP("no test Firebird server (ctest fixture fbserver)");
     constexpr int PerClerk = 40;
     Connection first, second;
     QVERIFY(openFresh(first, server));
@@ -608,7 +608,7 @@ void TestCommand::asynchronousStatements()
 {
     QFETCH(bool, server);
     if (server && !TestDb::serverAvailable())
-        QSKIP("no Firebird server on 127.0.0.1:3050");
+        QSKIP("no test Firebird server (ctest fixture fbserver)");
     Connection connection;
     QVERIFY(openFresh(connection, server));
     Command command;

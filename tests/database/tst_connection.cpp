@@ -98,7 +98,7 @@ protected:
         connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
             QTcpSocket *client = server.nextPendingConnection();
             auto *upstream = new QTcpSocket(client);
-            upstream->connectToHost(QHostAddress::LocalHost, 3050);
+            upstream->connectToHost(QHostAddress::LocalHost, TestDb::serverPort());
             const auto pass = [this](QTcpSocket *from, QTcpSocket *to) {
                 if (!m_frozen)
                     to->write(from->readAll());
@@ -180,7 +180,7 @@ void TestConnection::asyncOpenReportsLaterOnTheUiThread()
 {
     QFETCH(bool, server);
     if (server && !TestDb::serverAvailable())
-        QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+        QSKIP("no test Firebird server (ctest fixture fbserver)");
     const QString name = dbName(server);
     QVERIFY(!name.isEmpty());
 
@@ -226,10 +226,10 @@ void TestConnection::failedOpenReportsErrorStatus_data()
         << firebird.arg(QStringLiteral("127.0.0.1/3999:/x.fdb"), QStringLiteral("masterkey"))
         << false << "Unable to complete network request" << -902;
     QTest::newRow("wrong password on the server")
-        << firebird.arg(QStringLiteral("localhost:%1"), QStringLiteral("wrong-password"))
+        << firebird.arg(TestDb::serverName(QStringLiteral("%1")), QStringLiteral("wrong-password"))
         << true << "Your user name and password are not defined" << -902;
     QTest::newRow("missing file on the server")
-        << firebird.arg(QStringLiteral("localhost:/nonexistent/folder/court.fdb"), QStringLiteral("masterkey"))
+        << firebird.arg(TestDb::serverName(QStringLiteral("/nonexistent/folder/court.fdb")), QStringLiteral("masterkey"))
         << true << "No such file or directory" << -902;
 }
 
@@ -240,7 +240,7 @@ void TestConnection::failedOpenReportsErrorStatus()
     QFETCH(QString, expectedText);
     QFETCH(int, expectedCode);
     if (needsServer && !TestDb::serverAvailable())
-        QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+        QSKIP("no test Firebird server (ctest fixture fbserver)");
     if (connectionString.contains(QLatin1String("%1"))) {
         const QString path = m_db.freshCopy();
         QVERIFY(!path.isEmpty());
@@ -420,7 +420,7 @@ void TestConnection::reopenSameObject()
 {
     QFETCH(bool, server);
     if (server && !TestDb::serverAvailable())
-        QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+        QSKIP("no test Firebird server (ctest fixture fbserver)");
     const QString name = dbName(server);
     QVERIFY(!name.isEmpty());
 
@@ -491,7 +491,7 @@ void TestConnection::lostConnectionClosesAndIsReported()
 {
     QFETCH(bool, server);
     if (server && !TestDb::serverAvailable())
-        QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+        QSKIP("no test Firebird server (ctest fixture fbserver)");
     const QString name = dbName(server);
     QVERIFY(!name.isEmpty());
     Connection victim;
@@ -547,7 +547,7 @@ void TestConnection::stalledLinkCountsAsLost()
 {
     QFETCH(QString, call);
     if (!TestDb::serverAvailable())
-        QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+        QSKIP("no test Firebird server (ctest fixture fbserver)");
     const QString path = m_db.freshCopy();
     QVERIFY(!path.isEmpty());
     StallingProxy proxy;

@@ -12,6 +12,7 @@
 #include "environment/regional.h"
 #include "environment/utf8environment.h"
 #include "lettrixtesting.h"
+#include "spreadsheet/calcoffice.h"
 #include "testdb.h"
 #include "testmain.h"
 #include "uccalendar.h"
@@ -70,6 +71,10 @@ private Q_SLOTS:
         qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
         qputenv("COURTMAIL_PRINT_TO_PDF_DIR", QFile::encodeName(m_dir.path()));
     }
+
+    // The office keeps its profile in the test's folder: it must be gone
+    // before the folder is removed, or its last writes make the folder again.
+    void cleanupTestCase() { CalcOffice::shutdown(); }
 
     // Start-up writes a date that reads back; a date chosen in the calendar
     // is taken; the letter is registered and its envelope printed.

@@ -8,6 +8,7 @@
 #include "environment/regional.h"
 #include "environment/shellopenrecorder.h"
 #include "profile/profilefile.h"
+#include "spreadsheet/calcoffice.h"
 #include "lettrixtesting.h"
 #include "modaldriver.h"
 #include "pointerprobe.h"
@@ -118,6 +119,11 @@ private Q_SLOTS:
         QCOMPARE(TempFolder(), QDir(m_tempDir.path()).absolutePath());
         QVERIFY(QFileInfo::exists(TestDb::templatePath()));
     }
+
+    // The window starts an office ahead of the first print, with its profile
+    // in the test's Temp folder: it must be gone before the folder is
+    // removed, or its last writes make the folder again.
+    void cleanupTestCase() { CalcOffice::shutdown(); }
 
     // Must run first: once this process has become the instance, it stays it.
     void secondCopyIsRefused()

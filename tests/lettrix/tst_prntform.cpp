@@ -99,6 +99,7 @@ class TestPrntForm : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -111,6 +112,8 @@ private slots:
     void notificationBackPrints_data();
     void notificationBackPrints();
     void frontPrintsUnchanged();
+    void printFilesSayWhatAndForWhom_data();
+    void printFilesSayWhatAndForWhom();
     void backMeetsItsFrontCard();
     void tickedBoxHandsWorkbookToClerk_data();
     void tickedBoxHandsWorkbookToClerk();
@@ -151,6 +154,13 @@ void TestPrntForm::initTestCase()
     QCOMPARE(TempFolder(), m_tempDir);
     CalcOffice::setPrintToPdfDirectory(m_pdfDir);
     CalcOffice::setHandOverHandler([this](const QStringList &files) { m_shown += files; });
+}
+
+// The office keeps its profile in the test's folder: it must be gone before
+// the folder is removed, or its last writes make the folder again.
+void TestPrntForm::cleanupTestCase()
+{
+    CalcOffice::shutdown();
 }
 
 void TestPrntForm::init()
@@ -456,6 +466,29 @@ void TestPrntForm::frontPrintsUnchanged()
     // The front is printed from the template itself: no working copy.
     QCOMPARE(QDir(m_tempDir).entryList({QStringLiteral("*.xls")}, QDir::Files), copiesBefore);
     saveShot(pdfs.first(), QStringLiteral("notification-front"));
+}
+
+void TestPrntForm::printFilesSayWhatAndForWhom_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("envelope") << "XpB2" << "конверт";
+    QTest::newRow("notification front") << "ulic_0" << "уведомление лицевая сторона";
+    QTest::newRow("notification back") << "uob_1" << "уведомление оборотная сторона";
+}
+
+// A clerk printing to files finds each page by its name.
+void TestPrntForm::printFilesSayWhatAndForWhom()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, what);
+    auto form = openForm();
+    QVERIFY(form);
+    click(*form, button);
+    const QStringList pdfs = newPdfs();
+    QCOMPARE(pdfs.size(), 1);
+    const QString name = QFileInfo(pdfs.first()).fileName();
+    QVERIFY2(name.startsWith(what + QStringLiteral(" - ") + kRecipient + QStringLiteral(" - ")), qPrintable(name));
 }
 
 // Printed on the back of the fronts' sheet, each position lies on its card.

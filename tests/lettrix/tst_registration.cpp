@@ -349,7 +349,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, server);
         if (server && !TestDb::serverAvailable())
-            QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+            QSKIP("no test Firebird server (ctest fixture fbserver)");
         m_w.reset(); // an embedded engine and a server cannot share a file
         constexpr int clerks = 4, perClerk = 50;
         std::vector<std::unique_ptr<Connection>> connections;

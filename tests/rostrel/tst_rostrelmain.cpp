@@ -106,12 +106,14 @@ private:
 
     QLineEdit *text(const char *name) const { return child<QLineEdit>(m_w.get(), name); }
     // The texts of labels and boxes, joined by "|".
+    // The texts as the clerk reads them: the no-break and zero-width marks
+    // that keep an address's parts whole on a line are not seen.
     QString shown(const QStringList &names) const
     {
         QStringList out;
         for (const QString &name : names)
             out << child<QWidget>(m_w.get(), name)->property("text").toString();
-        return out.join('|');
+        return out.join('|').replace(QChar(0x00A0), QLatin1Char(' ')).remove(QChar(0x2060)).remove(QChar(0x200B));
     }
     QListWidget *list() const { return child<QListWidget>(m_w.get(), "List1"); }
     // The window is not shown: the pointer is taken as over the control.
@@ -200,7 +202,7 @@ private Q_SLOTS:
     void failedStarts()
     {
         if (!TestDb::serverAvailable())
-            QSKIP("no Firebird server on 127.0.0.1:3050 (ctest fixture fbserver)");
+            QSKIP("no test Firebird server (ctest fixture fbserver)");
         const QString ini = m_programDir.filePath(QStringLiteral("options.ini"));
         const QString db = TestDb::serverName(m_db.freshCopy());
         QVERIFY(writeOptions(m_programDir.path(), db, QStringLiteral("wrong")));

@@ -25,6 +25,7 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +88,12 @@ QString pdfText(const QString &pdf)
 QStringList pdfsIn(const QString &dir)
 {
     return QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 bool processGone(qint64 pid)
@@ -155,6 +162,9 @@ private slots:
     void insertedRowsPushRowsDown_data();
     void insertedRowsPushRowsDown();
     void printsEverySheetToPdf();
+    void printFileNames_data();
+    void printFileNames();
+    void printFoldersAreTheOwnersAlone();
     void printWithoutPrinterFails();
     void quitDiscardsWithoutQuestion();
     void instancesShareOneOffice();
@@ -535,6 +545,68 @@ void TestSpreadsheetCalc::printsEverySheetToPdf()
     QVERIFY2(text.contains("Первый лист") && text.contains("Второй лист"), "both sheets printed");
 }
 
+void TestSpreadsheetCalc::printFileNames_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("what and whom") << "конверт - Петренко И.С." << "конверт - Петренко И.С.";
+    QTest::newRow("no title: the workbook's") << "" << "Конверт 1";
+    QTest::newRow("separators, line breaks") << "конверт - ООО Рога/Копыта\r\n" << "конверт - ООО Рога Копыта";
+    QTest::newRow("dots that would hide it") << "..конверт" << "конверт";
+    QTest::newRow("nothing a name holds") << "/\t/" << "printout";
+    QTest::newRow("300 bytes cut to 200") << QString(150, QChar(0x0416)) << QString(100, QChar(0x0416));
+}
+
+// Named after the title, a number keeping names unique, and readable by
+// their owner only whatever the umask.
+void TestSpreadsheetCalc::printFileNames()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    const QStringList before = pdfsIn(m_pdfDir);
+    const mode_t umaskBefore = ::umask(0);
+    auto restore = qScopeGuard([&] { ::umask(umaskBefore); });
+    ExcelApplication excel;
+    ExcelWorkbook book = excel.Workbooks().Open(templatePath("Конверт 1.xls"));
+    book.PrintOut(title);
+    book.PrintOut(title);
+    excel.Quit();
+
+    QStringList added = pdfsIn(m_pdfDir);
+    for (const QString &old : before)
+        added.removeAll(old);
+    QCOMPARE(added.size(), 2);
+    const QRegularExpression name(QRegularExpression::anchoredPattern(QRegularExpression::escape(expected)
+                                                                      + QStringLiteral(" - \\d{4}\\.pdf")));
+    for (const QString &file : added) {
+        QVERIFY2(name.match(file).hasMatch(), qPrintable(file));
+        QCOMPARE(modeOf(QDir(m_pdfDir).filePath(file)), 0600);
+    }
+}
+
+// A folder made for print files is its owner's alone, each level of it; one
+// the clerk set up is left as it is.
+void TestSpreadsheetCalc::printFoldersAreTheOwnersAlone()
+{
+    QVERIFY(QDir().mkpath(m_dir.filePath("shared")));
+    QVERIFY(::chmod(QFile::encodeName(m_dir.filePath("shared")).constData(), 0755) == 0);
+    const mode_t umaskBefore = ::umask(0);
+    auto restore = qScopeGuard([&] {
+        ::umask(umaskBefore);
+        CalcOffice::setPrintToPdfDirectory(m_pdfDir);
+    });
+    for (const char *folder : {"made/for/prints", "shared"}) {
+        CalcOffice::setPrintToPdfDirectory(m_dir.filePath(folder));
+        ExcelApplication excel;
+        excel.Workbooks().Open(templatePath("Конверт 1.xls")).PrintOut();
+        excel.Quit();
+        QCOMPARE(pdfsIn(m_dir.filePath(folder)).size(), 1);
+    }
+    for (const char *level : {"made", "made/for", "made/for/prints"})
+        QCOMPARE(modeOf(m_dir.filePath(level)), 0700);
+    QCOMPARE(modeOf(m_dir.filePath("shared")), 0755);
+}
+
 void TestSpreadsheetCalc::printWithoutPrinterFails()
 {
     if (QFileInfo::exists("/run/cups/cups.sock") || QFileInfo::exists("/var/run/cups/cups.sock"))
@@ -850,10 +922,16 @@ void TestSpreadsheetCalc::visibleOfficeOutlivesProgram()
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(SPREADSHEET_CHILD), {"show", templatePath("Конверт 1.xls"), folder});
     QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(child.exitCode() == 0, (child.readAllStandardOutput() + child.readAllStandardError()).constData());
     auto stopOffice = qScopeGuard([&] {
-        for (qint64 pid : processesMentioning(copy))
+        // Killed, the office leaves its scratch folder, lu<pid>….tmp, in TMPDIR.
+        const QDir temp(QDir::tempPath());
+        for (qint64 pid : processesMentioning(copy)) {
             ::kill(pid_t(pid), SIGKILL);
+            eventually([pid] { return processGone(pid); });
+            for (const QString &left : temp.entryList({QStringLiteral("lu%1*.tmp").arg(pid)}, QDir::Dirs))
+                QDir(temp.filePath(left)).removeRecursively();
+        }
     });
 
     // The program has ended; an office on the display now holds the copy

@@ -50,13 +50,18 @@ QString TestDb::freshCopy(const QString &source)
 
 QString TestDb::serverName(const QString &path)
 {
-    return QStringLiteral("localhost:") + path;
+    return QStringLiteral("127.0.0.1/%1:").arg(serverPort()) + path;
+}
+
+quint16 TestDb::serverPort()
+{
+    return COURTMAIL_TEST_FB_PORT;
 }
 
 bool TestDb::serverAvailable()
 {
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), 3050);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), serverPort());
     return socket.waitForConnected(2000);
 }
 

@@ -10,8 +10,9 @@
 // tables with 300 parties from casefilegen (the fixed parties described in
 // tools/casefilegen/partygenerator.h come first) and the suite's three tables
 // with the initial tariffs. Each test case takes its own copy, so cases never
-// see each other's rows. The fixture "fbserver" starts a Firebird server on
-// 127.0.0.1:3050 with SYSDBA / masterkey.
+// see each other's rows. The fixture "fbserver" starts the tests' own Firebird
+// server on 127.0.0.1 at the port the build names (COURTMAIL_TEST_FB_PORT),
+// with SYSDBA / masterkey; serverName() is the one place that reaches it.
 //
 // A TestDb owns a temporary folder; the copies it hands out live until it is
 // destroyed. Folder and copies are open to every user, so a server running
@@ -32,7 +33,8 @@ public:
 
     // The DBNAME that reaches path through the test server.
     static QString serverName(const QString &path);
-    // Whether something answers on 127.0.0.1:3050.
+    static quint16 serverPort();
+    // Whether something answers on the test server's port.
     static bool serverAvailable();
 
     static QString connectionString(const QString &dbName, const QString &user = QStringLiteral("SYSDBA"),

@@ -1,0 +1,72 @@
+// The three programs, each copied into a folder of the test's, still ignore
+// SIGPIPE once started and, where they connect at start, connected (the
+// database client puts signal handlers of its own).
+#include "testdb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+class TestBrokenPipes : public QObject
+{
+    Q_OBJECT
+
+    TestDb m_db;
+
+    static bool sigpipeIgnored(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        const QByteArray text = status.open(QIODevice::ReadOnly) ? status.readAll() : QByteArray();
+        const int at = text.indexOf("SigIgn:");
+        return at >= 0 && (text.mid(at + 7, 17).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGPIPE - 1)));
+    }
+
+private Q_SLOTS:
+    void programIgnoresSigpipe_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("connectsAtStart");
+        QTest::newRow("Lettrix") << "Lettrix" << true;
+        QTest::newRow("Rostrel") << "Rostrel" << true;
+        QTest::newRow("Basemend") << "Basemend" << false;
+    }
+
+    void programIgnoresSigpipe()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, connectsAtStart);
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(qEnvironmentVariable("COURTMAIL_PROGRAM_DIR") + QLatin1Char('/') + program,
+                            folder.filePath(program)));
+        QFile ini(folder.filePath(QStringLiteral("options.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Main]\r\nConnectionString=" + m_db.freshCopy().toUtf8() + "\r\nUser=SYSDBA\r\nPass=masterkey\r\n");
+        ini.close();
+        QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), folder.path());
+        process.setProcessEnvironment(env);
+        // This test ignores SIGPIPE, and an ignored signal stays ignored
+        // across exec: the program must start from the default.
+        process.setChildProcessModifier([] { ::signal(SIGPIPE, SIG_DFL); });
+        process.setWorkingDirectory(folder.path());
+        process.start(folder.filePath(program), {});
+        auto end = qScopeGuard([&] {
+            process.kill();
+            process.waitForFinished();
+        });
+        // Connected: the program has written its settings back, for its owner alone.
+        if (connectsAtStart)
+            QVERIFY2(QTest::qWaitFor([&] { return !(QFile::permissions(ini.fileName()) & QFile::ReadOther); }, 30000),
+                     "not connected");
+        QVERIFY2(QTest::qWaitFor([&] { return sigpipeIgnored(process.processId()); }, 10000), "SIGPIPE not ignored");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBrokenPipes)
+#include "tst_brokenpipes.moc"
