@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSet>
 #include <QTest>
 #include <QWidget>
 
@@ -121,15 +120,11 @@ private Q_SLOTS:
             QCOMPARE(TranslateColor(colour), followsPalette ? fromQColor(c) : rgb);
             QCOMPARE(fromQColor(toQColor(colour)), TranslateColor(colour) & 0xFFFFFF);
         }
-    }
-
-    void fixedTableTellsSystemColorsApart()
-    {
+        // The fixed table tells each used system colour from black and from the others.
         setFixedSystemColors(true);
-        QSet<OleColor> shades{0}; // the black of an unknown index
-        for (OleColor colour : UsedSystemColors)
-            shades.insert(TranslateColor(colour));
-        QCOMPARE(shades.size(), 1 + int(std::size(UsedSystemColors)));
+        for (OleColor other : UsedSystemColors)
+            QVERIFY(!followsPalette || (TranslateColor(other) == TranslateColor(colour)) == (other == colour));
+        QVERIFY(!followsPalette || TranslateColor(colour) != 0);
     }
 
     void shiftColorClamps_data()
