@@ -47,7 +47,6 @@ class TestXpB : public QObject
 {
     Q_OBJECT
     std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<QWidget> m_other;
     XpB *m_a = nullptr;
     XpB *m_b = nullptr;
     QStringList m_log;
@@ -109,8 +108,9 @@ class TestXpB : public QObject
                 {"k*", [&] { key(true, true); }}, {"k~", [&] { key(false, true); }},
                 {"alt", [&] { QTest::simulateEvent(focus, true, 0x41F, Qt::AltModifier, QStringLiteral("п"), false); }},
                 {"w", [&] {
-                     m_other = std::make_unique<QWidget>(), m_other->show(), QApplication::setActiveWindow(m_other.get());
-                     QVERIFY(QTest::qWaitForWindowActive(m_other.get()));
+                     auto *other = new QWidget(m_window.get(), Qt::Window);
+                     other->show(), QApplication::setActiveWindow(other);
+                     QVERIFY(QTest::qWaitForWindowActive(other));
                  }},
                 {"off", [&] { m_a->setEnabledCtrl(false); }}, {"on", [&] { m_a->setEnabledCtrl(true); }},
                 {"panel", [&] {
@@ -204,7 +204,7 @@ private Q_SLOTS:
     {
         if (std::exchange(m_held, false) && m_window->findChild<XpB *>("a"))
             QTest::mouseRelease(m_a, Qt::LeftButton);
-        m_other.reset(), m_window.reset(), m_log.clear(), setFixedSystemColors(false);
+        m_window.reset(), m_log.clear(), setFixedSystemColors(false);
     }
 
     void events_data()
