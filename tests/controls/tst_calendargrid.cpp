@@ -87,6 +87,7 @@ private slots:
         row("past 9999 refused", follow({9999, 12, Qt::Monday}, 48), "refused");
         row("9999 back to November", follow({9999, 12, Qt::Monday}, 7), "29.11.9999 42");
         row("before 0100 refused", follow({100, 1, Qt::Sunday}, 7), "refused");
+        row("0100 on to February", follow({100, 1, Qt::Sunday}, 48), "6.2.100 13");
         row("no cell", follow({2025, 1, Qt::Monday}, 0), "refused");
         row("first day 1, 7, 0 and 8", QStringLiteral("%1 %2 %3 %4").arg(EffectiveFirstDay(1, Qt::Monday))
             .arg(EffectiveFirstDay(7, Qt::Monday)).arg(EffectiveFirstDay(0, Qt::Monday))
@@ -104,6 +105,7 @@ private slots:
         row("hit: all off, b 0, the cells fill the control", hit(bare, 0, 0) + ' ' + hit(bare, 139, 107), "7 48");
         row("hit: cells 0 wide, cells 0 high", hit({10, 150, 1, 1, false, false, false}, 2, 50) + ' '
             + hit({144, 43, 1, 1, true, true, false}, 10, 40), "0 0");
+        row("hit: cells of negative width", hit({0, 150, 1, 1, true, true, true}, 23, 45), "0");
         const GridLayout weeks = MakeLayout({168, 150, 1, 3, true, true, true});
         const GridLayout noMonth = MakeLayout({145, 131, 3, 1, false, true, true});
         const HeaderRegions header = MonthYearRegions(144, 2, 81, 40, 30);
