@@ -39,7 +39,7 @@ struct Fx : QWidget, SubclassCallback
         if (!before && uMsg == E::MessageOf(QEvent::Type(Zeroed)))
             result = 0;
         if (uMsg == E::WM_MEASUREITEM)
-            reinterpret_cast<MenuMeasureEvent *>(lParam)->setSize(QSize(40, 18) + QSize(34, 3));
+            reinterpret_cast<MenuMeasureEvent *>(lParam)->setSize(QSize(74, 21));
         if (call == releaseAt)
             engine.sc_UnSubclass(this);
     }
@@ -107,15 +107,13 @@ private Q_SLOTS:
             f.sub(&f); f.del(0x31A, Both); f.add(E::ALL_MESSAGES, Both); f.del(0x31A); f.add(0x31A, Before);
             f.send(User); f.send(QEvent::ThemeChange);
         }, L{"sub 1", absent, absent, absent, "own 103E8", "after 103E8 1", "before 31A 0", "own 31A", "after 31A 1"});
-        row("no entry, destroyed object", [](Fx &f) {
+        row("no entry; destroyed objects, one in its own handling", [](Fx &f) {
             auto *gone = new QObject;
-            f.sub(gone); f.add(0x31A); delete gone; f.engine.sc_SetThunkValue(gone, 1); f.sub(&f);
-        }, L{"sub 1", noEntry, noEntry, "sub 1"});
-        row("destroyed in its own handling", [](Fx &f) {
+            f.sub(gone); f.add(0x31A); delete gone; f.engine.sc_SetThunkValue(gone, 1);
             QPointer<QObject> o = new QObject;
             f.sub(o); f.engine.sc_AddMsg(o, E::MessageOf(QEvent::DeferredDelete), After); o->deleteLater();
-            QCoreApplication::sendPostedEvents(o, QEvent::DeferredDelete); f.note("gone", o.isNull());
-        }, L{"sub 1", "gone 1"});
+            QCoreApplication::sendPostedEvents(o, QEvent::DeferredDelete); f.note("gone", o.isNull()); f.sub(&f);
+        }, L{"sub 1", noEntry, noEntry, "sub 1", "gone 1", "sub 1"});
         row("palette, style and theme changes; in neither table", [this](Fx &f) {
             f.sub(&f); f.add(0x15); f.add(0x31A);
             f.setPalette(QPalette(Qt::darkRed)); f.send(QEvent::ApplicationPaletteChange); f.setStyle(&m_style);
