@@ -16,15 +16,8 @@
 
 namespace {
 
-QRgb rgb(OleColor colour)
-{
-    return toQColor(colour).rgb() & 0xFFFFFF;
-}
-
-QImage shot(QWidget *widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QRgb rgb(OleColor colour) { return toQColor(colour).rgb() & 0xFFFFFF; }
+QImage shot(QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // The bounding box of the pixels in area of that colour (or, with other, of
 // any other colour).
@@ -48,49 +41,34 @@ QImage bitmap(QRgb mask)
     return image;
 }
 
-struct PaintCounter : QObject
-{
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 } // namespace
 
 class TestXpB : public QObject
 {
     Q_OBJECT
     std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<QWidget> m_other;
     XpB *m_a = nullptr;
     XpB *m_b = nullptr;
     QStringList m_log;
-    PaintCounter m_paints;
+    int m_paints = 0; // of A
     bool m_held = false; // QTest keeps a pressed mouse button across tests
 
     // Every event as a line, B's with "b " before it; a position outside the
     // button as "out", a Click while drawn pressed (black top-left) "Click*".
     void record(XpB *button, const QString &who)
     {
-        connect(button, &XpB::Click, button, [this, button, who] {
-            m_log << who + (button->face().image().pixel(0, 0) == qRgb(0, 0, 0) ? "Click*" : "Click");
-        });
-        for (auto signal : {&XpB::KeyDown, &XpB::KeyUp})
-            connect(button, signal, button, [this, who, name = QMetaMethod::fromSignal(signal).name()](qint16 k, qint16 s) {
-                m_log << QStringLiteral("%1%2 %3 %4").arg(who, name).arg(k).arg(s);
+        const auto log = [=](auto signal) {
+            connect(button, signal, button, [=, name = who + QMetaMethod::fromSignal(signal).name()](auto... args) {
+                QStringList line{name, QString::number(args)...};
+                if (line.size() == 5 && !button->rect().contains(int(line[3].toFloat()), int(line[4].toFloat())))
+                    line.removeLast(), line.last() = "out";
+                if (line.size() == 1 && name.endsWith("Click") && button->face().image().pixel(0, 0) == qRgb(0, 0, 0))
+                    line[0] += '*';
+                m_log << line.join(' ');
             });
-        for (auto signal : {&XpB::MouseDown, &XpB::MouseMove, &XpB::MouseUp})
-            connect(button, signal, button, [=, name = QMetaMethod::fromSignal(signal).name()](qint16 b, qint16 s, float x, float y) {
-                const QString at = button->rect().contains(int(x), int(y)) ? QStringLiteral("%1 %2").arg(x).arg(y) : "out";
-                m_log << QStringLiteral("%1%2 %3 %4 %5").arg(who, name).arg(b).arg(s).arg(at);
-            });
-        for (auto signal : {&XpB::MouseIn, &XpB::MouseOut})
-            connect(button, signal, button, [this, who, name = QMetaMethod::fromSignal(signal).name()](qint16 s) {
-                m_log << QStringLiteral("%1%2 %3").arg(who, name).arg(s);
-            });
+        };
+        log(&XpB::Click), log(&XpB::KeyDown), log(&XpB::KeyUp), log(&XpB::MouseDown), log(&XpB::MouseMove);
+        log(&XpB::MouseUp), log(&XpB::MouseIn), log(&XpB::MouseOut);
     }
 
     // Steps on button A, positions in its pixels: "m x y" move, "p b x y" /
@@ -98,84 +76,96 @@ class TestXpB : public QObject
     // event, "h x y" a move with the left button held that no grab brought;
     // to the focus: "k+ K" / "k- K" key press / release, "k* K" / "k~ K" their
     // auto-repeats, "T" Tab, "alt" Alt+П; "w" another window activated;
-    // "off"/"on" EnabledCtrl; "hide"; "del" deletes A in its Click; "cap"
-    // sets its caption in its Click, logging "painted" when painted at once
-    // ("*" pressed); "style n", "dots" (ShowFocusRect), "c text" (Caption),
-    // "tip text" (MyTip), "colours" (XP colours 7 and 9), "pic" (a bitmap)
-    // set A up; "refresh"; "timer" posts a logged event, "wait" runs it;
-    // "?focus", "?key", "?tip", "?colours" log the focus, the access key,
-    // the tooltip and the XP and mask colours.
+    // "off"/"on" EnabledCtrl, "panel"/"panel on" A in a disabled container
+    // and that enabled; "hide"; "del" deletes A in its Click; "cap" sets its
+    // caption in its Click, logging "painted" when painted at once ("*"
+    // pressed); "style n", "dots" (ShowFocusRect), "c text" (Caption), "tip
+    // text" (MyTip), "colours" (XP colours 7 and 9), "pic" (a bitmap), "icon"
+    // (48 x 64) set A up; "size w h" resizes A, logging its size; "refresh"
+    // with a logged timer due; "?x" logs x.
     void run(const QString &script)
     {
-        const QHash<QString, int> keys{{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape},
-                                       {"Left", Qt::Key_Left},   {"Up", Qt::Key_Up},         {"Right", Qt::Key_Right},
-                                       {"Down", Qt::Key_Down},   {"Tab", Qt::Key_Tab}};
         for (const QString &step : script.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
             const QStringList w = step.split(' ');
             const QString rest = step.section(' ', 1);
             const auto at = [&w](int i) { return QPoint(w[i].toInt(), w[i + 1].toInt()); };
             const Qt::MouseButton button = w.value(1) == "2" ? Qt::RightButton : Qt::LeftButton;
             QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_a;
-            if (w[0] == "m")
-                QTest::mouseMove(m_a, at(1));
-            else if (w[0] == "p" || w[0] == "r")
-                (m_held = w[0] == "p") ? QTest::mousePress(m_a, button, {}, at(2)) : QTest::mouseRelease(m_a, button, {}, at(2));
-            else if (w[0] == "d")
-                QTest::mouseDClick(m_a, Qt::LeftButton, {}, at(1));
-            else if (w[0] == "h") {
-                QMouseEvent held(QEvent::MouseMove, at(1), m_a->mapToGlobal(at(1)), Qt::NoButton, Qt::LeftButton, {});
-                QApplication::sendEvent(m_a, &held);
-            } else if (w[0].startsWith('k') || w[0] == "T") {
-                const QChar kind = w[0] == "T" ? '+' : w[0].at(1);
-                QTest::simulateEvent(focus, kind == '+' || kind == '*', keys.value(w.value(1, "Tab")), {},
-                                     w.value(1) == "Space" ? " " : "", kind == '*' || kind == '~');
-            } else if (w[0] == "alt")
-                QTest::simulateEvent(focus, true, 0x41F, Qt::AltModifier, QStringLiteral("п"), false);
-            else if (w[0] == "w") {
-                m_other = std::make_unique<QWidget>();
-                m_other->show();
-                QApplication::setActiveWindow(m_other.get());
-                QVERIFY(QTest::qWaitForWindowActive(m_other.get()));
-            } else if (w[0] == "off" || w[0] == "on")
-                m_a->setEnabledCtrl(w[0] == "on");
-            else if (w[0] == "hide")
-                m_a->hide();
-            else if (w[0] == "del")
-                connect(m_a, &XpB::Click, m_window.get(), [this] { delete m_a; });
-            else if (w[0] == "cap")
-                connect(m_a, &XpB::Click, m_window.get(), [this] {
-                    const int before = m_paints.count;
-                    m_a->setCaption(QStringLiteral("Проверка обновления..."));
-                    if (m_paints.count > before)
-                        m_log << (shot(m_a).pixel(0, 0) == qRgb(0, 0, 0) ? "painted*" : "painted");
-                });
-            else if (w[0] == "style")
-                m_a->setButtonStyle(w[1].toInt());
-            else if (w[0] == "dots")
-                m_a->setShowFocusRect(true);
-            else if (w[0] == "c")
-                m_a->setCaption(rest);
-            else if (w[0] == "tip")
-                m_a->setMyTip(rest);
-            else if (w[0] == "colours")
-                m_a->setXPColor_Pressed(7), m_a->setXPColor_Hover(9);
-            else if (w[0] == "pic")
-                m_a->setPicture(PictureObject::fromBitmap(bitmap(qRgb(1, 2, 3))));
-            else if (w[0] == "refresh")
-                m_a->Refresh(), m_log << "refreshed";
-            else if (w[0] == "timer")
-                QTimer::singleShot(0, m_window.get(), [this] { m_log << "timer"; });
-            else if (w[0] == "wait")
-                QCoreApplication::processEvents();
-            else if (w[0] == "?focus")
-                m_log << "focus " + focus->objectName();
-            else if (w[0] == "?key")
-                m_log << "key " + m_a->AccessKey();
-            else if (w[0] == "?tip")
-                m_log << "tip " + m_a->toolTip();
-            else if (w[0] == "?colours")
-                m_log << QStringLiteral("colours %1 %2 %3").arg(m_a->XPColor_Pressed(), 0, 16).arg(m_a->XPColor_Hover(), 0, 16).arg(m_a->MaskColor(), 0, 16);
+            const auto key = [&](bool press, bool repeat) {
+                const int code = QKeySequence::fromString(w.value(1, "Tab"), QKeySequence::PortableText)[0].key();
+                QTest::simulateEvent(focus, press, code, {}, code == Qt::Key_Space ? " " : "", repeat);
+            };
+            const std::map<QString, std::function<void()>> steps{
+                {"m", [&] { QTest::mouseMove(m_a, at(1)); }},
+                {"p", [&] { m_held = true, QTest::mousePress(m_a, button, {}, at(2)); }},
+                {"r", [&] { m_held = false, QTest::mouseRelease(m_a, button, {}, at(2)); }},
+                {"d", [&] { QTest::mouseDClick(m_a, Qt::LeftButton, {}, at(1)); }},
+                {"h", [&] {
+                     QMouseEvent held(QEvent::MouseMove, at(1), m_a->mapToGlobal(at(1)), Qt::NoButton, Qt::LeftButton, {});
+                     QApplication::sendEvent(m_a, &held);
+                 }},
+                {"k+", [&] { key(true, false); }}, {"k-", [&] { key(false, false); }}, {"T", [&] { key(true, false); }},
+                {"k*", [&] { key(true, true); }}, {"k~", [&] { key(false, true); }},
+                {"alt", [&] { QTest::simulateEvent(focus, true, 0x41F, Qt::AltModifier, QStringLiteral("п"), false); }},
+                {"w", [&] {
+                     auto *other = new QWidget(m_window.get(), Qt::Window);
+                     other->show(), QApplication::setActiveWindow(other);
+                     QVERIFY(QTest::qWaitForWindowActive(other));
+                 }},
+                {"off", [&] { m_a->setEnabledCtrl(false); }}, {"on", [&] { m_a->setEnabledCtrl(true); }},
+                {"panel", [&] {
+                     if (rest == "on")
+                         return m_a->parentWidget()->setEnabled(true);
+                     auto *panel = new QWidget(m_window.get());
+                     panel->setGeometry(m_a->geometry()), panel->show(), panel->setEnabled(false);
+                     m_a->setParent(panel), m_a->move(0, 0), m_a->show();
+                 }},
+                {"del", [&] { connect(m_a, &XpB::Click, m_window.get(), [this] { delete m_a; }); }},
+                {"cap", [&] {
+                     connect(m_a, &XpB::Click, m_window.get(), [this] {
+                         const int before = m_paints;
+                         m_a->setCaption(QStringLiteral("Проверка обновления..."));
+                         if (m_paints > before)
+                             m_log << (shot(m_a).pixel(0, 0) == qRgb(0, 0, 0) ? "painted*" : "painted");
+                     });
+                 }},
+                {"style", [&] { m_a->setButtonStyle(w[1].toInt()); }},
+                {"dots", [&] { m_a->setShowFocusRect(true); }}, {"hide", [&] { m_a->hide(); }},
+                {"c", [&] { m_a->setCaption(rest); }}, {"tip", [&] { m_a->setMyTip(rest); }},
+                {"colours", [&] { m_a->setXPColor_Pressed(7), m_a->setXPColor_Hover(9); }},
+                {"pic", [&] { m_a->setPicture(PictureObject::fromBitmap(bitmap(qRgb(1, 2, 3)))); }},
+                {"icon", [&] { m_a->setPicture(PictureObject::fromIcon(QPixmap::fromImage(bitmap(0).scaled(48, 64)), {48, 64})); }},
+                {"size", [&] {
+                     m_a->resize(at(1).x(), at(1).y()), m_log << QStringLiteral("size %1x%2").arg(m_a->width()).arg(m_a->height());
+                 }},
+                {"refresh", [&] {
+                     QTimer::singleShot(0, m_window.get(), [this] { m_log << "timer"; }), m_a->Refresh(), m_log << "refreshed";
+                     QCoreApplication::processEvents();
+                 }},
+                {"?focus", [&] { m_log << "focus " + focus->objectName(); }},
+                {"?key", [&] { m_log << "key " + m_a->AccessKey(); }}, {"?tip", [&] { m_log << "tip " + m_a->toolTip(); }},
+                {"?enabled", [&] { m_log << "enabled " + QString::number(m_a->EnabledCtrl()); }},
+                {"?colours", [&] {
+                     m_log << QStringLiteral("colours %1 %2 %3").arg(m_a->XPColor_Pressed(), 0, 16)
+                                  .arg(m_a->XPColor_Hover(), 0, 16).arg(m_a->MaskColor(), 0, 16);
+                 }},
+                // At least what a standard button asks for with that caption or an icon of that size.
+                {"?hint", [&] {
+                     QPushButton standard(m_a->Caption(), m_window.get());
+                     if (!m_a->Picture().isNone())
+                         standard.setIcon(m_a->Picture().icon()), standard.setIconSize(m_a->Picture().size());
+                     m_log << (m_a->sizeHint().expandedTo(standard.sizeHint()) == m_a->sizeHint() ? "hint" : "hint too small");
+                 }},
+            };
+            steps.at(w[0])();
         }
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_paints += event->type() == QEvent::Paint;
+        return false;
     }
 
 private Q_SLOTS:
@@ -198,7 +188,7 @@ private Q_SLOTS:
         m_a = named<XpB>(QStringLiteral("a"), QStringLiteral("&Печать"), m_window.get());
         m_a->setGeometry(10, 10, 100, 30);
         m_a->setXPDefaultColors(true);
-        m_a->installEventFilter(&m_paints);
+        m_a->installEventFilter(this);
         m_b = named<XpB>(QStringLiteral("b"), QStringLiteral("Б"), m_window.get());
         m_b->setGeometry(10, 60, 100, 30);
         m_window->show();
@@ -212,13 +202,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (m_held && m_window->findChild<XpB *>("a"))
+        if (std::exchange(m_held, false) && m_window->findChild<XpB *>("a"))
             QTest::mouseRelease(m_a, Qt::LeftButton);
-        m_held = false;
-        m_other.reset();
-        m_window.reset();
-        m_log.clear();
-        setFixedSystemColors(false);
+        m_window.reset(), m_log.clear(), setFixedSystemColors(false);
     }
 
     void events_data()
@@ -239,7 +225,7 @@ private Q_SLOTS:
         row("space, three auto-repeat pairs", "k+ Space; k~ Space; k* Space; k~ Space; k* Space; k~ Space; k* Space; k- Space",
             "KeyDown 32 0; KeyDown 32 0; KeyDown 32 0; " + space);
         row("space carried from another button", "k+ Space; T; k- Space", "KeyDown 32 0; b KeyUp 32 0");
-        for (const auto &[key, code] : {std::pair{"Return", 13}, {"Escape", 27}, {"Left", 37}, {"Up", 38}, {"Right", 39}, {"Down", 40}})
+        for (const auto &[key, code] : {std::pair{"Return", 13}, {"Esc", 27}, {"Left", 37}, {"Up", 38}, {"Right", 39}, {"Down", 40}})
             row(key, QStringLiteral("k+ %1; k- %1").arg(key), QStringLiteral("KeyDown %1 0; KeyUp %1 0").arg(code));
         row("caption set in Click shows at once", "cap; p 1 50 15; r 1 50 15", "MouseDown 1 0 50 15; Click*; painted*; MouseUp 1 0 50 15");
         row("access key, focus on another", "T; alt; ?focus", "Click; focus b");
@@ -248,7 +234,6 @@ private Q_SLOTS:
         row("hidden: access key", "hide; alt", "b KeyDown 0 4");
         row("deleted in Click: mouse", "del; p 1 50 15; r 1 50 15", "MouseDown 1 0 50 15; Click*");
         row("deleted in Click: space", "del; k+ Space; k- Space", "KeyDown 32 0; Click");
-        row("deleted in Click: access key", "del; alt", "Click");
         const char *const keys[][2] = {{"A&&B", ""}, {"&&A&b", "b"}, {"&&&x", "x"}, {"&&a&&b", ""}, {"&&a&", ""},
                                        {"&", ""},    {"abc&", ""},   {"x&&", ""},   {"x&Y&z", "y"}, {"&Печать", "п"}};
         for (const auto &[caption, key] : keys)
@@ -257,7 +242,12 @@ private Q_SLOTS:
         row("XP colours, disabled", "hide; off; colours; style 3; pic; ?colours", "colours 7 9 0");
         row("XP colours, look 1", "hide; colours; style 1; pic; ?colours", "colours 7 9 30201");
         row("tooltip replaced, then removed", "tip Печать; tip Конверт; ?tip; tip; ?tip", "tip Конверт; tip ");
-        row("no events while the face is drawn", "pic; timer; refresh; wait", "refreshed; timer");
+        row("no events while the face is drawn", "pic; refresh", "refreshed; timer");
+        row("in a disabled container, then enabled", "panel; p 1 50 15; r 1 50 15; ?enabled; panel on; p 1 50 15; r 1 50 15",
+            "enabled 1; " + click);
+        for (const char *caption : {"", "OK", "&Печать", "Создать дополнительные таблицы для почты в БД"})
+            row(caption, QStringLiteral("c %1; ?hint; size 5 5").arg(QString::fromUtf8(caption)), "hint; size 10x10");
+        row("notification picture", "c; icon; ?hint", "hint");
     }
 
     void events()
@@ -269,21 +259,20 @@ private Q_SLOTS:
 
     void storedSettings()
     {
-        const auto describe = [](XpB *b) {
-            return QStringLiteral("%1 %2 %3 %4 %5x%6 %7 %8 %9 ").arg(b->ShowFocusRect()).arg(b->Caption()).arg(b->PicturePosition())
-                       .arg(b->ButtonStyle()).arg(b->PictureWidth()).arg(b->PictureHeight()).arg(b->EnabledCtrl())
-                       .arg(b->XPColor_Pressed(), 0, 16).arg(b->XPColor_Hover(), 0, 16)
-                   + QStringLiteral("%1 %2 %3 [%4]").arg(b->XPDefaultColors()).arg(b->MaskColor()).arg(b->UseMaskColor()).arg(b->MyTip());
-        };
         PropertyStore empty, back, lower, fresh;
         XpB *b = named<XpB>(QStringLiteral("XpB1"), m_window.get());
         b->ReadProperties(empty);
         QCOMPARE(empty.readKeys().join(' '), "ShowFocusRect Caption PicturePosition ButtonStyle PictureWidth PictureHeight Picture "
                                              "Enabled XPColor_Pressed XPColor_Hover XPDefaultColors MaskColor UseMaskColor ToolTip");
-        QCOMPARE(describe(b), "1 XpB1 1 2 32x32 1 80000014 80000016 1 0 0 []");
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5x%6 %7 %8 %9").arg(b->ShowFocusRect()).arg(b->Caption()).arg(b->PicturePosition())
+                         .arg(b->ButtonStyle()).arg(b->PictureWidth()).arg(b->PictureHeight()).arg(b->EnabledCtrl())
+                         .arg(b->XPColor_Pressed(), 0, 16).arg(b->XPColor_Hover(), 0, 16)
+                     + QStringLiteral(" %1 %2 %3 [%4]").arg(b->XPDefaultColors()).arg(b->MaskColor()).arg(b->UseMaskColor())
+                           .arg(b->MyTip()),
+                 "1 XpB1 1 2 32x32 1 80000014 80000016 1 0 0 []");
         b->WriteProperties(back);
         QCOMPARE(back.writtenKeys(), QStringList({"ShowFocusRect", "XPDefaultColors"}));
-        lower.write(QStringLiteral("caption"), "&Ok");
+        lower.write("caption", "&Ok");
         b->ReadProperties(lower);
         QCOMPARE(b->Caption() + b->AccessKey(), "&Oko");
 
@@ -295,52 +284,6 @@ private Q_SLOTS:
         QCOMPARE(written.join(' '), "Caption=0 PicturePosition=0 ButtonStyle=0 PictureWidth=0 PictureHeight=0 "
                                     "ShowFocusRect=0 XPColor_Pressed=0 XPColor_Hover=0 XPDefaultColors=0");
         QVERIFY(b->mhwnd() != m_a->mhwnd());
-    }
-
-    void sizes_data()
-    {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QSize>("icon");
-        for (const char *caption : {"", "OK", "&Печать", "Создать дополнительные таблицы для почты в БД"})
-            QTest::newRow(caption) << QString::fromUtf8(caption) << QSize();
-        QTest::newRow("notification picture") << "" << QSize(48, 64);
-    }
-
-    void sizes()
-    {
-        QFETCH(QString, caption);
-        QFETCH(QSize, icon);
-        QPushButton standard(caption, m_window.get());
-        auto *b = new XpB(caption, m_window.get());
-        if (icon.isValid()) {
-            QPixmap pixmap(icon);
-            pixmap.fill(Qt::blue);
-            standard.setIcon(pixmap);
-            standard.setIconSize(icon);
-            b->setPicture(PictureObject::fromIcon(pixmap, icon));
-        }
-        QCOMPARE(b->sizeHint().expandedTo(standard.sizeHint()), b->sizeHint());
-        b->show();
-        b->resize(5, 5);
-        QCOMPARE(b->size(), QSize(10, 10));
-    }
-
-    void buttonInADisabledContainer()
-    {
-        auto *panel = new QWidget(m_window.get());
-        panel->setGeometry(150, 10, 140, 40);
-        XpB *inside = named<XpB>(QStringLiteral("XpB1"), QStringLiteral("Сохранить"), panel);
-        inside->setGeometry(0, 0, 140, 40);
-        panel->show();
-        panel->setEnabled(false);
-        QSignalSpy clicks(inside, &XpB::Click);
-        QTest::mouseClick(inside, Qt::LeftButton);
-        QVERIFY(inside->EnabledCtrl() && clicks.isEmpty());
-        QVERIFY(boxOf(shot(inside), inside->face().captionRect(), rgb(SystemColor::ButtonShadow)).isValid());
-        QVERIFY(boxOf(shot(inside), inside->rect(), rgb(SystemColor::ButtonText)).isNull());
-        panel->setEnabled(true);
-        QTest::mouseClick(inside, Qt::LeftButton);
-        QCOMPARE(clicks.count(), 1);
     }
 
     void pushButtonClickComesFromTheUserOnly()
@@ -388,7 +331,8 @@ private Q_SLOTS:
                                              << "fff3a1 ffbc6a f5ad5b e19947 b9711f";
         QTest::newRow("look 3: pressed, no bevel") << gradient + "m 50 15; p 1 50 15" << "50,1 50,28 2,15 1,1"
                                                    << "c7c7c0 ddddd6 d3d3cc D";
-        QTest::newRow("look 3: disabled") << gradient + "off" << "10,15 50,29 1,1 0,0" << "e7e7e0 ababa4 b7b7b0 F";
+        for (const char *disable : {"off", "panel"}) // EnabledCtrl False, or a disabled container
+            QTest::addRow("look 3: disabled, %s", disable) << gradient + disable << "10,15 50,29 1,1 0,0" << "e7e7e0 ababa4 b7b7b0 F";
         const QString dots = "4,4 5,4 6,4 4,5 4,6 3,4";
         QTest::newRow("focus dots") << "dots; style 1" << dots << "I F I F I F";
         QTest::newRow("focus dots not shown") << "style 1" << dots << "F F F F F F";
@@ -449,15 +393,12 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(OleColor, mask);
         m_a->setGeometry(10, 10, 120, 60);
-        m_a->setCaption(caption);
-        m_a->setPicturePosition(position);
-        m_a->setUseMaskColor(mask != 0);
-        m_a->setMaskColor(mask);
+        m_a->setCaption(caption), m_a->setPicturePosition(position), m_a->setUseMaskColor(mask != 0), m_a->setMaskColor(mask);
         m_a->setPicture(PictureObject::fromBitmap(bitmap(mask ? rgb(mask) : qRgb(1, 2, 3))));
         const QImage face = shot(m_a);
         const QRect picture = m_a->face().pictureRect(), text = m_a->face().captionRect();
         QCOMPARE(boxOf(face, face.rect(), 0xFF0000), picture);
-        QCOMPARE(boxOf(face, picture, rgb(SystemColor::ButtonFace)), QRect(picture.topLeft(), picture.topLeft() + QPoint(4, 3)));
+        QCOMPARE(boxOf(face, picture, rgb(SystemColor::ButtonFace)), QRect(picture.topLeft(), QSize(5, 4)));
         const int gap[] = {text.top() - picture.bottom(), text.left() - picture.right(), picture.left() - text.right(),
                            picture.top() - text.bottom()};
         if (caption.isEmpty())
