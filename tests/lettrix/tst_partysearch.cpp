@@ -17,6 +17,7 @@
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -327,6 +328,21 @@ private Q_SLOTS:
 
     void recipientAndNotesIndicators()
     {
+        // Whatever the checks show, every box stays where the clerk found it.
+        m_w->show();
+        const auto places = [this] {
+            QStringList found;
+            for (QWidget *box : m_w->findChildren<QWidget *>())
+                if (qobject_cast<QLineEdit *>(box) || qobject_cast<QPlainTextEdit *>(box) || qobject_cast<XpB *>(box))
+                    found << QStringLiteral("%1 %2,%3 %4x%5").arg(box->objectName()).arg(box->x()).arg(box->y())
+                                 .arg(box->width()).arg(box->height());
+            return found;
+        };
+        m_w->layout()->activate();
+        const QStringList before = places();
+        child<QPlainTextEdit>(m_w.get(), QStringLiteral("Text4"))->setPlainText(QStringLiteral("36000\nПолтавская обл.\nг.Полтава"));
+        QVERIFY(!child<QLabel>(m_w.get(), QStringLiteral("UA"))->isHidden());
+
         auto *label12 = child<QLabel>(m_w.get(), QStringLiteral("Label12"));
         edit("Text5")->setText(QString(66, QChar(u'Я')));
         QVERIFY(!label12->isHidden());
@@ -337,6 +353,9 @@ private Q_SLOTS:
 
         edit("Text6")->setText(QString(84, QLatin1Char('x')));
         QCOMPARE(child<QLabel>(m_w.get(), QStringLiteral("Label16"))->text(), QStringLiteral("-4"));
+        edit("Text5")->setText(QString(66, QChar(u'Я')));
+        m_w->layout()->activate();
+        QCOMPARE(places(), before);
     }
 };
 
