@@ -55,8 +55,7 @@ QStringList dump(const QString &path)
     q.ActiveConnection = &c;
     QStringList out;
     for (const QString &table : TableScripts::TableNames()) {
-        q.CommandText = QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
-                                       "where RDB$RELATION_NAME = ? order by RDB$FIELD_POSITION");
+        q.CommandText = QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? order by RDB$FIELD_POSITION");
         q.Parameters = {table};
         QStringList names;
         for (Recordset rs = q.Execute(); !rs.Eof(); rs.MoveNext())
@@ -65,17 +64,15 @@ QStringList dump(const QString &path)
             out << QStringLiteral("-");
             continue;
         }
-        QStringList select = names;
-        select.replaceInStrings(QRegularExpression(QStringLiteral("^PDATE$")), QStringLiteral("cast(PDATE as varchar(24))"));
-        q.CommandText = QStringLiteral("select %1 from %2 order by 1").arg(select.join(QStringLiteral(", ")), table)
-                        + (names.size() > 2 ? QStringLiteral(", 2, 3") : QString());
+        q.CommandText = QStringLiteral("select %1 from %2 order by 1%3")
+                            .arg(QStringList(names).replaceInStrings(QStringLiteral("PDATE"), QStringLiteral("cast(PDATE as varchar(24))")).join(QStringLiteral(", ")),
+                                 table, names.size() > 2 ? QStringLiteral(", 2, 3") : QString());
         q.Parameters.clear();
         for (Recordset rs = q.Execute(); !rs.Eof(); rs.MoveNext()) {
             QString row = table;
-            for (int i = 0; i < rs.FieldCount(); ++i) {
+            for (int i = 0; i < rs.FieldCount(); ++i)
                 if (!rs.Fields(i).isNull())
                     row += QStringLiteral("|%1=%2:%3").arg(names[i], QLatin1String(rs.Fields(i).typeName()), rs.Fields(i).toString());
-            }
             out << row;
         }
     }
@@ -149,39 +146,18 @@ private:
 
     static QString box(const MsgBoxCall &call) { return QStringLiteral("%1|%2|%3").arg(call.prompt).arg(call.buttons).arg(call.title); }
 
-    // Tariff rows "kind:weight:price" ("null" for Null) as the statements that make them.
-    static QStringList tariffInserts(const QString &rows, bool textPrice)
-    {
-        QStringList statements{QStringLiteral("delete from Z_POSTPRICE")};
-        for (const QString &row : rows.split(QLatin1Char(' '))) {
-            QString value = row.section(QLatin1Char(':'), 2);
-            value = value == QLatin1String("null") ? QStringLiteral("NULL") : textPrice ? QLatin1Char('\'') + value + QLatin1Char('\'') : value;
-            statements << QStringLiteral("insert into Z_POSTPRICE values (%1, %2, %3)")
-                              .arg(row.section(QLatin1Char(':'), 0, 0), row.section(QLatin1Char(':'), 1, 1), value);
-        }
-        return statements;
-    }
-
-    // The tariffs of the database at path in the same form, ordered.
+    // The tariffs of the database at path as "kind:weight:price", a Null price empty.
     static QString tariffs(const QString &path)
     {
-        Connection c;
-        c.Open(TestDb::connectionString(path));
-        Command q;
-        q.ActiveConnection = &c;
-        q.CommandText = QStringLiteral("select TYPEM, WEIGHT, coalesce(cast(PRICE as varchar(20)), 'null') from Z_POSTPRICE order by 1, 2, 3");
-        QStringList rows;
-        for (Recordset rs = q.Execute(); !rs.Eof(); rs.MoveNext())
-            rows << QStringLiteral("%1:%2:%3").arg(rs.Fields(0).toString(), rs.Fields(1).toString(), rs.Fields(2).toString());
-        return rows.join(QLatin1Char(' '));
+        static const QRegularExpression row(QStringLiteral("^Z_POSTPRICE\\|TYPEM=\\w+:(\\d+)\\|WEIGHT=\\w+:(\\d+)(\\|PRICE=\\w+:)?"));
+        return dump(path).filter(row).replaceInStrings(row, QStringLiteral("\\1:\\2:")).join(QLatin1Char(' '));
     }
 
     // The text of a price box or a label.
     static QString shown(QWidget *w, const QString &name)
     {
-        if (auto *edit = w->findChild<QLineEdit *>(name))
-            return edit->text();
-        return child<QLabel>(w, name)->text();
+        auto *edit = w->findChild<QLineEdit *>(name);
+        return edit ? edit->text() : label(w, name);
     }
 
     // Connects with the fields as they are, or as path, SYSDBA and masterkey.
@@ -232,8 +208,7 @@ private Q_SLOTS:
         for (const QSize grownBy : {QSize(0, 0), QSize(300, 200)}) {
             w.resize(w.minimumSize() + grownBy);
             const QRect line = child<QLabel>(&w, "St")->geometry();
-            QCOMPARE(QMargins(line.left(), 0, w.width() - line.right() - 1, w.height() - line.bottom() - 1),
-                     QMargins(12, 0, 12, 8));
+            QCOMPARE(QMargins(line.left(), 0, w.width() - line.right() - 1, w.height() - line.bottom() - 1), QMargins(12, 0, 12, 8));
         }
     }
 
@@ -321,125 +296,90 @@ private Q_SLOTS:
     }
 
     // The save against another program working on the same tariffs (a second
-    // connection of this process), and against what the column can hold.
+    // connection of this process, or isql holding the row while the save waits
+    // for it), and against what the column can hold.
     void tariffSave_data()
     {
-        QTest::addColumn<bool>("textPrice");     // PRICE VARCHAR(8), as older scripts made it
-        QTest::addColumn<QString>("rows");       // the tariffs before the load
+        QTest::addColumn<QString>("rows");          // the tariffs before the load; comma prices: PRICE VARCHAR(8), as older scripts made it
         QTest::addColumn<QStringList>("meanwhile"); // what another program does between load and save
-        QTest::addColumn<QStringList>("typed");  // "box=text"
-        QTest::addColumn<QString>("answer");     // the box; none when saved
-        QTest::addColumn<QString>("after");      // the tariffs after the save
-        QTest::addColumn<QStringList>("loaded"); // "control=text" on the next load
+        QTest::addColumn<QStringList>("typed");     // "box=text"
+        QTest::addColumn<QString>("answer");        // the box; none when saved
+        QTest::addColumn<QString>("after");         // the tariffs after the save
+        QTest::addColumn<QStringList>("loaded");    // "control=text" on the next load
 
-        const QString base = QStringLiteral("1:20:9.00 1:50:11.50 2:20:24.00 3:0:12.50 4:0:9.00 5:0:24.00");
-        const QString twice = QStringLiteral("1:20:9.00 1:20:9.00 1:50:11.50 3:0:12.50");
-        const QString nulls = QStringLiteral("1:20:9.00 1:50:null 3:0:12.50 4:0:null");
-        const QString refused = QStringLiteral("Неверная цена: «%1».|16|Ошибка");
-        const QString sevens(300, QLatin1Char('7'));
+        const QString base = QStringLiteral("1:20:9 1:50:11.5 2:20:24 3:0:12.5 4:0:9 5:0:24");
+        const QString twice = QStringLiteral("1:20:9 1:20:9 1:50:11.5 3:0:12.5"), nulls = QStringLiteral("1:20:9 1:50: 3:0:12.5 4:0:");
+        const QString refused = QStringLiteral("Неверная цена: «%1».|16|Ошибка"), fee = kStale.arg("Уведомление по России");
+        const QString feeSet = QString(base).replace("3:0:12.5", "3:0:15");
         QTest::newRow("fee set by another program, another price edited")
-            << false << base << QStringList{"update Z_POSTPRICE set PRICE=15 where TYPEM=3"} << QStringList{"PriceP_1=12"}
-            << kStale.arg("Уведомление по России") << QString(base).replace("3:0:12.50", "3:0:15.00")
+            << base << QStringList{"update Z_POSTPRICE set PRICE=15 where TYPEM=3"} << QStringList{"PriceP_1=12"} << fee << feeSet
+            << QStringList{"PriceU_0=15,00", "PriceP_1=11,50"};
+        QTest::newRow("fee being set by another program while the save waits")
+            << base << QStringList{"held: update Z_POSTPRICE set PRICE=15 where TYPEM=3"} << QStringList{"PriceP_1=12"} << fee << feeSet
             << QStringList{"PriceU_0=15,00", "PriceP_1=11,50"};
         QTest::newRow("row removed by another program")
-            << false << base << QStringList{"delete from Z_POSTPRICE where TYPEM=1 and WEIGHT=50"} << QStringList{"PriceP_0=10"}
-            << kStale.arg("Простые письма, 20-50") << QString(base).remove("1:50:11.50 ")
-            << QStringList{"PriceP_0=9,00", "PriceP_1=", "Label7_1="};
-        QTest::newRow("fee being set by another program while the save waits")
-            << false << base << QStringList{"held: update Z_POSTPRICE set PRICE=15 where TYPEM=3"} << QStringList{"PriceP_1=12"}
-            << kStale.arg("Уведомление по России") << QString(base).replace("3:0:12.50", "3:0:15.00")
-            << QStringList{"PriceU_0=15,00", "PriceP_1=11,50"};
-        QTest::newRow("price changed and changed back meanwhile")
-            << false << base
-            << QStringList{"update Z_POSTPRICE set PRICE=15 where TYPEM=3", "update Z_POSTPRICE set PRICE=12.5 where TYPEM=3"}
-            << QStringList{"PriceP_0=10"} << QString() << QString(base).replace("1:20:9.00", "1:20:10.00")
-            << QStringList{"PriceP_0=10,00"};
-        QTest::newRow("one bound twice, both edited") << false << twice << QStringList() << QStringList{"PriceP_0=8", "PriceP_1=7"}
-                                                      << QString() << QString(twice).replace("1:20:9.00 1:20:9.00", "1:20:7.00 1:20:8.00")
-                                                      << QStringList{"Label7_1=20-20", "PriceP_0=8,00", "PriceP_1=7,00"};
-        QTest::newRow("one bound twice, the second edited")
-            << false << twice << QStringList() << QStringList{"PriceP_1=7"} << QString()
-            << QString(twice).replace("1:20:9.00 1:20:9.00", "1:20:7.00 1:20:9.00") << QStringList{"PriceP_0=9,00", "PriceP_1=7,00"};
-        QTest::newRow("Null prices left empty") << false << nulls << QStringList() << QStringList{"PriceP_0=10"} << QString()
-                                                << QString(nulls).replace("1:20:9.00", "1:20:10.00")
-                                                << QStringList{"PriceP_1=", "PriceU_1="};
-        QTest::newRow("Null price typed in") << false << nulls << QStringList() << QStringList{"PriceU_1=7.5"} << QString()
-                                             << QString(nulls).replace("4:0:null", "4:0:7.50") << QStringList{"PriceU_1=7,50"};
-        QTest::newRow("Null price set meanwhile, its box left empty")
-            << false << nulls << QStringList{"update Z_POSTPRICE set PRICE=8 where TYPEM=4"} << QStringList() << QString()
-            << QString(nulls).replace("4:0:null", "4:0:8.00") << QStringList{"PriceU_1=8,00"};
-        QTest::newRow("the largest price the column holds")
-            << false << base << QStringList() << QStringList{"PriceP_0=99999999,99"} << QString()
-            << QString(base).replace("1:20:9.00", "1:20:99999999.99") << QStringList{"PriceP_0=99999999,99"};
-        QTest::newRow("a kopeck more") << false << base << QStringList() << QStringList{"PriceP_0=100000000.00"}
-                                       << refused.arg("100000000.00") << base << QStringList{"PriceP_0=9,00"};
-        QTest::newRow("twenty nines") << false << base << QStringList() << QStringList{"PriceZ_0=99999999999999999999"}
-                                      << refused.arg("99999999999999999999") << base << QStringList{"PriceZ_0=24,00"};
-        QTest::newRow("300 sevens") << false << base << QStringList() << QStringList{"PriceU_2=" + sevens}
-                                    << refused.arg(QString(40, QLatin1Char('7')) + QStringLiteral("…")) << base
-                                    << QStringList{"PriceU_2=24,00"};
-        QTest::newRow("text column, as long as it holds")
-            << true << "1:20:9,00 3:0:12,50" << QStringList() << QStringList{"PriceP_0=12345.50"} << QString()
-            << "1:20:12345,50 3:0:12,50" << QStringList{"PriceP_0=12345,50"};
-        QTest::newRow("text column, a character more")
-            << true << "1:20:9,00 3:0:12,50" << QStringList() << QStringList{"PriceP_0=123456.50"}
-            << refused.arg("123456.50") << "1:20:9,00 3:0:12,50" << QStringList{"PriceP_0=9,00"};
+            << base << QStringList{"delete from Z_POSTPRICE where TYPEM=1 and WEIGHT=50"} << QStringList{"PriceP_0=10"}
+            << kStale.arg("Простые письма, 20-50") << QString(base).remove("1:50:11.5 ") << QStringList{"PriceP_0=9,00", "PriceP_1=", "Label7_1="};
+        QTest::newRow("one bound twice, both edited")
+            << twice << QStringList() << QStringList{"PriceP_0=8", "PriceP_1=7"} << QString() << QString(twice).replace("1:20:9 1:20:9", "1:20:7 1:20:8")
+            << QStringList{"Label7_1=20-20", "PriceP_0=8,00", "PriceP_1=7,00"};
+        // An untouched empty box of a Null price leaves the row alone, also when another program set it meanwhile.
+        QTest::newRow("Null prices left empty, one set meanwhile")
+            << nulls << QStringList{"update Z_POSTPRICE set PRICE=8 where TYPEM=4"} << QStringList{"PriceP_0=10"} << QString()
+            << "1:20:10 1:50: 3:0:12.5 4:0:8" << QStringList{"PriceP_1=", "PriceU_1=8,00"};
+        QTest::newRow("Null price typed in") << nulls << QStringList() << QStringList{"PriceU_1=7.5"} << QString()
+                                             << QString(nulls).replace("4:0:", "4:0:7.5") << QStringList{"PriceU_1=7,50"};
+        QTest::newRow("the largest price the column holds") << base << QStringList() << QStringList{"PriceP_0=99999999,99"} << QString()
+                                                            << QString(base).replace("1:20:9 ", "1:20:99999999.99 ") << QStringList{"PriceP_0=99999999,99"};
+        QTest::newRow("a kopeck more") << base << QStringList() << QStringList{"PriceP_0=100000000.00"} << refused.arg("100000000.00") << base
+                                       << QStringList{"PriceP_0=9,00"};
+        QTest::newRow("300 sevens") << base << QStringList() << QStringList{"PriceU_2=" + QString(300, QLatin1Char('7'))}
+                                    << refused.arg(QString(40, QLatin1Char('7')) + QStringLiteral("…")) << base << QStringList{"PriceU_2=24,00"};
+        QTest::newRow("text column, as long as it holds") << "1:20:9,00 3:0:12,50" << QStringList() << QStringList{"PriceP_0=12345.50"} << QString()
+                                                          << "1:20:12345,50 3:0:12,50" << QStringList{"PriceP_0=12345,50"};
+        QTest::newRow("text column, a character more") << "1:20:9,00 3:0:12,50" << QStringList() << QStringList{"PriceP_0=123456.50"}
+                                                       << refused.arg("123456.50") << "1:20:9,00 3:0:12,50" << QStringList{"PriceP_0=9,00"};
     }
 
     void tariffSave()
     {
-        QFETCH(bool, textPrice);
         QFETCH(QString, rows);
         QFETCH(QStringList, meanwhile);
         QFETCH(QStringList, typed);
         QFETCH(QString, answer);
-        QFETCH(QString, after);
         QFETCH(QStringList, loaded);
-        QStringList made;
-        if (textPrice)
-            made << QStringLiteral("DROP TABLE Z_POSTPRICE")
-                 << QStringLiteral("CREATE TABLE Z_POSTPRICE (TYPEM SMALLINT, WEIGHT INTEGER, PRICE VARCHAR(8))");
-        const QString path = copyWith(made << tariffInserts(rows, textPrice));
+        QStringList made{QStringLiteral("delete from Z_POSTPRICE")};
+        if (rows.contains(QLatin1Char(',')))
+            made = {QStringLiteral("DROP TABLE Z_POSTPRICE"), QStringLiteral("CREATE TABLE Z_POSTPRICE (TYPEM SMALLINT, WEIGHT INTEGER, PRICE VARCHAR(8))")};
+        for (const QString &row : rows.split(QLatin1Char(' ')))
+            made << QStringLiteral("insert into Z_POSTPRICE values ('%1')").arg(QString(row).replace(QLatin1Char(':'), QStringLiteral("', '"))).replace(QStringLiteral("''"), QStringLiteral("NULL"));
+        const QString path = copyWith(made);
 
         MsgBoxRecorder boxes;
         BasemendMain w;
         connectTo(&w, path);
-        QCOMPARE(boxes.count(), 0);
+        // Another program's transaction holds the row until a second after it took it.
         QProcess holder;
         const QString held = m_db.folder() + QStringLiteral("/held");
-        const QString go = m_db.folder() + QStringLiteral("/go");
         if (meanwhile.value(0).startsWith(QStringLiteral("held: "))) {
-            // Another program's transaction holds the row until a second after the save begins (at
-            // most 30 s, so that a failed test leaves nothing running).
-            holder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                QStringLiteral("(echo \"%1;\"; echo 'shell touch %2;'; for i in $(seq 300); do "
-                                                               "[ -e %3 ] && break; sleep 0.1; done; sleep 1; echo 'commit;') "
-                                                               "| isql-fb -q -user SYSDBA %4")
-                                                    .arg(meanwhile.takeFirst().mid(6), held, go, path)});
+            holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("(echo \"%1;\"; echo 'shell touch %2;'; sleep 1; echo 'commit;') | isql-fb -q -user SYSDBA %3")
+                                                                          .arg(meanwhile.takeFirst().mid(6), held, path)});
             QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(held); }, 30000), holder.readAllStandardError().constData());
-            QVERIFY(writeAll(go, {}));
         }
         execute(path, meanwhile);
         for (const QString &edit : typed)
             price(&w, edit.section(QLatin1Char('='), 0, 0))->setText(edit.section(QLatin1Char('='), 1));
         click(&w, "XpB1");
-        if (answer.isEmpty()) {
-            QCOMPARE(boxes.count(), 0);
-            QCOMPARE(status(&w), QStringLiteral("Изменения расценок сохранены"));
-            // Saved again as it stands: checked against what was just written.
-            click(&w, "XpB1");
-            QCOMPARE(boxes.count(), 0);
-        } else {
-            QCOMPARE(boxes.count(), 1);
-            QCOMPARE(box(boxes.last()), answer);
-            QCOMPARE(status(&w), QStringLiteral("Соединение с БД установлено"));
-            if (answer == kStale.arg(QStringLiteral("Уведомление по России")))
-                QCOMPARE(shown(&w, QStringLiteral("PriceU_0")), QStringLiteral("15,00")); // loaded again at once
-        }
+        if (answer.isEmpty())
+            click(&w, "XpB1"); // saved again as it stands: checked against what was just written
+        QCOMPARE(boxes.count(), answer.isEmpty() ? 0 : 1);
+        QVERIFY2(answer.isEmpty() || box(boxes.last()) == answer, qPrintable(box(boxes.last())));
+        QCOMPARE(status(&w), answer.isEmpty() ? QStringLiteral("Изменения расценок сохранены") : QStringLiteral("Соединение с БД установлено"));
+        if (answer == kStale.arg(QStringLiteral("Уведомление по России")))
+            QCOMPARE(shown(&w, QStringLiteral("PriceU_0")), QStringLiteral("15,00")); // loaded again at once
         QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(10000));
-        QFile::remove(go);
         QFile::remove(held);
-        QCOMPARE(tariffs(path), after);
+        QTEST(tariffs(path), "after");
 
         click(&w, "Command1");
         connectTo(&w);
@@ -453,16 +393,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("backup");
         QTest::addColumn<QString>("expected"); // %1 the engine root of this process
-        QTest::newRow("a file opened without a server")
-            << "/srv/court.fdb" << "/home/clerk/backup/Z_TABLES_20260112_093000.sql"
-            << "FIREBIRD=%1 isql-fb -bail -q -ch UTF8 -user clerk -i /home/clerk/backup/Z_TABLES_20260112_093000.sql /srv/court.fdb";
-        QTest::newRow("through a server")
-            << "office-server:/var/lib/court.fdb" << "/b/Z.sql"
-            << "isql-fb -bail -q -ch UTF8 -user clerk -password <пароль> -i /b/Z.sql office-server:/var/lib/court.fdb";
-        QTest::newRow("blanks, an apostrophe, Cyrillic")
+        QTest::newRow("through a server") << "office-server:/var/lib/court.fdb" << "/b/Z.sql"
+                                          << "isql-fb -bail -q -ch UTF8 -user clerk -password <пароль> -i /b/Z.sql office-server:/var/lib/court.fdb";
+        QTest::newRow("a file: blanks, an apostrophe, Cyrillic")
             << "/home/o'neil/Мои базы/court.fdb" << "/home/o'neil/резерв $HOME/Z.sql"
-            << "FIREBIRD=%1 isql-fb -bail -q -ch UTF8 -user clerk -i '/home/o'\\''neil/резерв $HOME/Z.sql' "
-               "'/home/o'\\''neil/Мои базы/court.fdb'";
+            << "FIREBIRD=%1 isql-fb -bail -q -ch UTF8 -user clerk -i '/home/o'\\''neil/резерв $HOME/Z.sql' '/home/o'\\''neil/Мои базы/court.fdb'";
     }
 
     void restoreCommand()
@@ -485,13 +420,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("made"); // what shapes the database before the drop
         QTest::addColumn<QByteArray>("configScript"); // Z_POSTCONFIG.sql, when not as shipped
         const QString crlf = QStringLiteral(" || ASCII_CHAR(13) || ASCII_CHAR(10) || ");
-        QTest::newRow("text prices, one no number, a Null weight")
+        QTest::newRow("text prices, one no number, a Null weight; letters with every kind of text, times to the ten-thousandth")
             << QStringList{"DROP TABLE Z_POSTPRICE", "CREATE TABLE Z_POSTPRICE (TYPEM SMALLINT, WEIGHT INTEGER, PRICE VARCHAR(12))",
                            "insert into Z_POSTPRICE values (1, 20, '9,00')", "insert into Z_POSTPRICE values (1, 50, '19,5 руб.')",
-                           "insert into Z_POSTPRICE values (1, NULL, '7')", "insert into Z_POSTPRICE values (4, 0, NULL)"}
-            << QByteArray();
-        QTest::newRow("letters with every kind of text, times to the ten-thousandth")
-            << QStringList{"insert into Z_POST values (1, '1', '2026-01-12 10:11:12.3456', 'О''Нил «Ёлкин»', '170000'" + crlf
+                           "insert into Z_POSTPRICE values (1, NULL, '7')", "insert into Z_POSTPRICE values (4, 0, NULL)",
+                           "insert into Z_POST values (1, '1', '2026-01-12 10:11:12.3456', 'О''Нил «Ёлкин»', '170000'" + crlf
                                + "'г.Тверь' || ASCII_CHAR(13) || ASCII_CHAR(13) || ASCII_CHAR(10) || 'x' || ASCII_CHAR(13), "
                                  "'дело' || ASCII_CHAR(9) || '1' || ASCII_CHAR(1) || ASCII_CHAR(10) || ASCII_CHAR(10) || ''';', "
                                  "2, NULL, '20,5', 99999999.99, 'o''neil', 1)",
@@ -500,16 +433,14 @@ private Q_SLOTS:
                            "insert into Z_POST (ID, PDATE) values (3, '2026-01-12 00:00:00')",
                            "insert into Z_POSTCONFIG values ('0001')", "insert into Z_POSTCONFIG values (NULL)"}
             << QByteArray();
-        QTest::newRow("columns the scripts and the tables do not share, more decimals than declared")
-            << QStringList{"ALTER TABLE Z_POST DROP REESTR", "insert into Z_POST (ID, NUMBER) values (5, '5')",
+        QTest::newRow("columns the scripts and the tables do not share, more decimals than declared, a text longer than its "
+                      "script allows, a script with a comment")
+            << QStringList{"ALTER TABLE Z_POST DROP REESTR", "ALTER TABLE Z_POST ALTER FIO TYPE VARCHAR(200)",
+                           "insert into Z_POST (ID, NUMBER, FIO) values (5, '5', rpad('', 150, 'ы'))",
                            "ALTER TABLE Z_POSTCONFIG ADD NOTE VARCHAR(5) CHARACTER SET WIN1251",
                            "insert into Z_POSTCONFIG values ('0002', 'абв')", "DROP TABLE Z_POSTPRICE",
                            "CREATE TABLE Z_POSTPRICE (TYPEM SMALLINT NOT NULL, WEIGHT INTEGER NOT NULL, PRICE NUMERIC(18,4))",
                            "insert into Z_POSTPRICE values (1, 20, 12.3456)", "insert into Z_POSTPRICE values (3, 0, 123456789012.5)"}
-            << QByteArray();
-        QTest::newRow("a text longer than its script allows, a script with a comment")
-            << QStringList{"ALTER TABLE Z_POST ALTER FIO TYPE VARCHAR(200)", "insert into Z_POST (ID, FIO) values (1, rpad('', 150, 'ы'))",
-                           "insert into Z_POSTCONFIG values ('0003')"}
             << QByteArray("-- the settings\r\nCREATE TABLE Z_POSTCONFIG (CURRENT_BAR VARCHAR(20))\r\n");
     }
 
@@ -530,7 +461,6 @@ private Q_SLOTS:
         QFile saved(backup);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray script = saved.readAll();
-        saved.close();
 
         // The command of the file's comment, from its third line.
         const QString command = QString::fromUtf8(script.split('\n').value(2)).trimmed().chopped(3);

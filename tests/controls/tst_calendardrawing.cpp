@@ -83,10 +83,7 @@ struct Fx
 using Step = std::function<void(C *)>;
 using Probe = std::function<QString(Fx &)>;
 
-Probe points(const QList<QPoint> &points)
-{
-    return [=](Fx &f) { return at(f.grab(), points); };
-}
+Probe points(const QList<QPoint> &points) { return [=](Fx &f) { return at(f.grab(), points); }; }
 // Each cell's colours away from its lines and the focus mark, from `left`.
 Probe cells(int left = 2)
 {
@@ -96,6 +93,45 @@ Probe cells(int left = 2)
         for (int i = 0; i < 42; ++i)
             out << colours(image, QRect(left + 20 * (i % 7) + 2, 40 + 18 * (i / 7) + 2, 15, 13));
         return out.join(' ');
+    };
+}
+
+// The month menu open with May selected and March checked: January's check column and right end, May's edge and
+// inside, March's edge and check box; whether only March's check column holds tick pixels; the ten below January's
+// first caption column; the item's size less the widest caption and the menu font's height. Not subclassed, the
+// menu looks and measures as one of the application's style.
+Probe menu(bool themed)
+{
+    return [=](Fx &f) {
+        C::setThemedMenus(themed);
+        auto *menu = f.cal->findChild<QMenu *>("mnuMonths");
+        const QList<QAction *> items = menu->actions();
+        QMenu plain;
+        plain.addActions(items);
+        QList<QImage> shown;
+        for (QMenu *m : {menu, &plain}) {
+            m->popup(f.cal->mapToGlobal(QPoint(20, 20)));
+            m->setActiveAction(items[4]);
+            shown << m->grab().toImage();
+            m->hide();
+        }
+        const QRect jan = menu->actionGeometry(items[0]), mar = menu->actionGeometry(items[2]);
+        if (!f.cal->RunMode())
+            return QString(shown[0] == shown[1] && jan == plain.actionGeometry(items[0]) ? "ordinary" : "drawn");
+        const int y = jan.height() / 2, check = themed ? 24 : 18, may = menu->actionGeometry(items[4]).y() + y;
+        const auto ticks = [&](const QRect &r) { return colours(shown[0], {r.topLeft(), QSize(check, r.height())}); };
+        int caption = check;
+        while (colours(shown[0], QRect(jan.x() + caption, jan.y(), 1, jan.height())) == "m")
+            ++caption;
+        const QFontMetrics metrics(QApplication::font("QMenu"), f.cal);
+        int widest = 0;
+        for (QAction *a : items)
+            widest = qMax(widest, metrics.horizontalAdvance(a->text()));
+        return at(shown[0], {jan.topLeft() + QPoint(3, y), jan.topRight() + QPoint(-2, y), {jan.x(), may},
+                             {jan.x() + 3, may}, mar.topLeft() + QPoint(1, y), mar.topLeft() + QPoint(3, 2)})
+            + (ticks(mar).contains('t') && !ticks(jan).contains('t') ? " tick " : " no tick ")
+            + QStringLiteral("%1 +%2 +%3").arg(caption - caption % 10).arg(jan.width() - widest)
+                  .arg(jan.height() - metrics.height());
     };
 }
 
@@ -112,12 +148,7 @@ class TestCalendarDrawing : public QObject
 private Q_SLOTS:
     void initTestCase() { Regional::pin(QLocale(QLocale::Russian, QLocale::Russia)); }
     void init() { setFixedSystemColors(true); }
-    void cleanup()
-    {
-        setFixedSystemColors(false);
-        C::setThemedMenus(true);
-        QApplication::setPalette(m_palette);
-    }
+    void cleanup() { setFixedSystemColors(false); C::setThemedMenus(true); QApplication::setPalette(m_palette); }
 
     void picture_data()
     {
@@ -183,6 +214,10 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             return f.grab().pixelColor(64, 78).name();
         }) << "#0ac81e";
+        QTest::newRow("menu, themed") << none << menu(true) << "omayaz tick 30 +34 +9";
+        QTest::newRow("menu, classic") << none << menu(false) << "mmaamm tick 20 +26 +6";
+        QTest::newRow("menu, not subclassed: ordinary items") << none
+            << Probe([](Fx &) { Fx bare(false); return menu(true)(bare); }) << "ordinary";
     }
     void picture()
     {
@@ -197,56 +232,6 @@ private Q_SLOTS:
     {
         QCOMPARE(BlendColors(OleRgb(255, 0, 0), OleRgb(255, 255, 255), 50), OleRgb(255, 205, 205));
         QCOMPARE(BlendColors(OleRgb(255, 0, 0), OleRgb(255, 255, 200), 50), OleRgb(255, 205, 161)); // 160.78
-    }
-
-    // The month menu open with May selected and March checked: January's check column and right end, May's edge and
-    // inside, March's edge and check box; whether only March's check column holds tick pixels; the ten below
-    // January's first caption column. Not subclassed, it looks as a menu of the application's style.
-    void menus_data()
-    {
-        QTest::addColumn<bool>("themed");
-        QTest::addColumn<bool>("subclassed");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("themed") << true << true << "omayaz tick 30";
-        QTest::newRow("classic") << false << true << "mmaamm tick 20";
-        QTest::newRow("not subclassed: ordinary items") << true << false << "ordinary";
-    }
-    void menus()
-    {
-        QFETCH(bool, themed);
-        QFETCH(bool, subclassed);
-        C::setThemedMenus(themed);
-        Fx f(subclassed);
-        auto *menu = f.cal->findChild<QMenu *>("mnuMonths");
-        const QList<QAction *> items = menu->actions();
-        QMenu plain;
-        plain.addActions(items);
-        QList<QImage> shown;
-        for (QMenu *m : {menu, &plain}) {
-            m->popup(f.cal->mapToGlobal(QPoint(20, 20)));
-            m->setActiveAction(items[4]);
-            shown << m->grab().toImage();
-            m->hide();
-        }
-        const QRect jan = menu->actionGeometry(items[0]), mar = menu->actionGeometry(items[2]);
-        const int y = jan.height() / 2, check = themed ? 24 : 18, may = menu->actionGeometry(items[4]).y() + y;
-        const auto ticks = [&](const QRect &r) { return colours(shown[0], QRect(r.topLeft(), QSize(check, r.height()))); };
-        int caption = check;
-        while (colours(shown[0], QRect(jan.x() + caption, jan.y(), 1, jan.height())) == "m")
-            ++caption;
-        const QString result = !subclassed ? QString(shown[0] == shown[1] ? "ordinary" : "drawn")
-            : at(shown[0], {jan.topLeft() + QPoint(3, y), jan.topRight() + QPoint(-2, y), {jan.x(), may},
-                            {jan.x() + 3, may}, mar.topLeft() + QPoint(1, y), mar.topLeft() + QPoint(3, 2)})
-                + (ticks(mar).contains('t') && !ticks(jan).contains('t') ? " tick " : " no tick ")
-                + QString::number(caption - caption % 10);
-        // Measured: the widest caption + 34 by the menu font's height + 9 (themed), + 26 by + 6 (classic).
-        const QFontMetrics metrics(QApplication::font("QMenu"), f.cal);
-        int widest = 0;
-        for (QAction *a : items)
-            widest = qMax(widest, metrics.horizontalAdvance(a->text()));
-        QCOMPARE(jan.size(), !subclassed ? plain.actionGeometry(items[0]).size()
-                                         : QSize(widest + (themed ? 34 : 26), metrics.height() + (themed ? 9 : 6)));
-        QTEST(result, "expected");
     }
 };
 

@@ -8,7 +8,19 @@ using namespace CalendarGrid;
 
 Q_DECLARE_METATYPE(GridMonth)
 Q_DECLARE_METATYPE(CellRange)
-Q_DECLARE_METATYPE(LayoutSettings)
+
+namespace {
+
+// Where a move to the cell leads: "day.month.year cell", or "refused".
+QString follow(GridMonth m, int cell)
+{
+    const std::optional<Selection> s = FollowCellToMonth(m, cell);
+    return s ? QStringLiteral("%1.%2.%3 %4").arg(s->day).arg(s->month).arg(s->year).arg(s->cell) : "refused";
+}
+QString hit(const LayoutSettings &s, int x, int y) { return QString::number(HitTestCell(MakeLayout(s), x, y)); }
+QString box(QRect r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+} // namespace
 
 class TestCalendarGrid : public QObject
 {
@@ -62,82 +74,52 @@ private slots:
             QCOMPARE(WeekNumberOfRow(m, row), weeks.at(row - 1));
     }
 
-    void followCellToMonth_data()
+    // Moves out of the month, the effective first day, the year menu, hit tests and the layout's boxes.
+    void rules_data()
     {
-        QTest::addColumn<GridMonth>("m");
-        QTest::addColumn<int>("cell");
-        QTest::addColumn<QList<int>>("expected"); // year, month, day, cell; empty: refused
-        QTest::newRow("December into next January") << GridMonth{2024, 12, Qt::Monday} << 48 << QList{2025, 1, 5, 13};
-        QTest::newRow("January into last December") << GridMonth{2025, 1, Qt::Monday} << 7 << QList{2024, 12, 30, 42};
-        QTest::newRow("own month stays") << GridMonth{2025, 1, Qt::Monday} << 20 << QList{2025, 1, 12, 20};
-        QTest::newRow("past 9999 refused") << GridMonth{9999, 12, Qt::Monday} << 48 << QList<int>();
-        QTest::newRow("9999 back to November") << GridMonth{9999, 12, Qt::Monday} << 7 << QList{9999, 11, 29, 42};
-        QTest::newRow("before 0100 refused") << GridMonth{100, 1, Qt::Sunday} << 7 << QList<int>();
-        QTest::newRow("0100 on to February") << GridMonth{100, 1, Qt::Sunday} << 48 << QList{100, 2, 6, 13};
-        QTest::newRow("no cell") << GridMonth{2025, 1, Qt::Monday} << 0 << QList<int>();
-    }
-
-    void followCellToMonth()
-    {
-        QFETCH(GridMonth, m);
-        QFETCH(int, cell);
-        QFETCH(QList<int>, expected);
-        const std::optional<Selection> s = FollowCellToMonth(m, cell);
-        const QList<int> got = s ? QList<int>{s->year, s->month, s->day, s->cell} : QList<int>();
-        QCOMPARE(got, expected);
-    }
-
-    void firstDayAndYears()
-    {
-        QCOMPARE(EffectiveFirstDay(1, Qt::Monday), Qt::Sunday);
-        QCOMPARE(EffectiveFirstDay(7, Qt::Monday), Qt::Saturday);
-        QCOMPARE(EffectiveFirstDay(0, Qt::Monday), Qt::Monday);
-        QCOMPARE(EffectiveFirstDay(8, Qt::Tuesday), Qt::Tuesday);
-        QCOMPARE(YearCaptions(2025).join(' '), "2020 2021 2022 2023 2024 2025 2026 2027 2028 2029 2030");
-        QCOMPARE(YearOfMenuItem(9999, 6), std::optional(9999));
-        QCOMPARE(YearOfMenuItem(9999, 7), std::optional<int>());
-        QCOMPARE(YearOfMenuItem(100, 5), std::optional<int>());
-    }
-
-    void hitTest_data()
-    {
-        QTest::addColumn<LayoutSettings>("settings"); // size, BorderStyle, LineStyle, month, weekdays, week column
-        QTest::addColumn<QPoint>("point");
-        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("got");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char *name, const QString &got, const char *expected) {
+            QTest::newRow(name) << got << QString(expected);
+        };
+        row("December into next January", follow({2024, 12, Qt::Monday}, 48), "5.1.2025 13");
+        row("January into last December", follow({2025, 1, Qt::Monday}, 7), "30.12.2024 42");
+        row("past 9999 refused", follow({9999, 12, Qt::Monday}, 48), "refused");
+        row("9999 back to November", follow({9999, 12, Qt::Monday}, 7), "29.11.9999 42");
+        row("before 0100 refused", follow({100, 1, Qt::Sunday}, 7), "refused");
+        row("0100 on to February", follow({100, 1, Qt::Sunday}, 48), "6.2.100 13");
+        row("no cell", follow({2025, 1, Qt::Monday}, 0), "refused");
+        row("first day 1, 7, 0 and 8", QStringLiteral("%1 %2 %3 %4").arg(EffectiveFirstDay(1, Qt::Monday))
+            .arg(EffectiveFirstDay(7, Qt::Monday)).arg(EffectiveFirstDay(0, Qt::Monday))
+            .arg(EffectiveFirstDay(8, Qt::Tuesday)), "7 6 1 2");
+        row("year captions", YearCaptions(2025).join(' '), "2020 2021 2022 2023 2024 2025 2026 2027 2028 2029 2030");
+        row("year items at the ends", QStringLiteral("%1 %2 %3").arg(YearOfMenuItem(9999, 6).value_or(0))
+            .arg(YearOfMenuItem(9999, 7).value_or(0)).arg(YearOfMenuItem(100, 5).value_or(0)), "9999 0 0");
+        // Size, BorderStyle, LineStyle, month, weekdays, week column.
         const LayoutSettings full{144, 150, 1, 1, true, true, false}, bare{140, 108, 0, 1, false, false, false};
-        QTest::newRow("first row, second column") << full << QPoint(22, 40) << 8;
-        QTest::newRow("line between cells: the right one") << full << QPoint(42, 40) << 9;
-        QTest::newRow("last pixel of cell 48") << full << QPoint(141, 147) << 48;
-        QTest::newRow("right edge of the last column") << full << QPoint(142, 147) << 0;
-        QTest::newRow("weekday row") << full << QPoint(10, 39) << 0;
-        QTest::newRow("all off, b 0: top left") << bare << QPoint(0, 0) << 7;
-        QTest::newRow("all off, b 0: bottom right") << bare << QPoint(139, 107) << 48;
-        QTest::newRow("style 7 has no border") << LayoutSettings{140, 108, 7, 1, false, false, false} << QPoint(139, 107) << 48;
-        QTest::newRow("cells 0 wide") << LayoutSettings{10, 150, 1, 1, false, false, false} << QPoint(2, 50) << 0;
-        QTest::newRow("cells 0 high") << LayoutSettings{144, 43, 1, 1, true, true, false} << QPoint(10, 40) << 0;
-        QTest::newRow("cells of negative width") << LayoutSettings{0, 150, 1, 1, true, true, true} << QPoint(23, 45) << 0;
-    }
-
-    void hitTest()
-    {
-        QFETCH(LayoutSettings, settings);
-        QFETCH(QPoint, point);
-        QFETCH(int, cell);
-        QCOMPARE(HitTestCell(MakeLayout(settings), point.x(), point.y()), cell);
-    }
-
-    void boxes()
-    {
-        const GridLayout full = MakeLayout({168, 150, 1, 3, true, true, true});
-        QCOMPARE(CellRect(full, 8), QRect(46, 40, 20, 18));
-        QCOMPARE(WeekNumberRect(full, 6), QRect(2, 130, 25, 17));
-        QCOMPARE(NextMonthButtonRect(full), QRect(149, 4, 15, 15));
+        row("hit: first row, second column", hit(full, 22, 40), "8");
+        row("hit: line between cells, the right one", hit(full, 42, 40), "9");
+        row("hit: last pixel of cell 48", hit(full, 141, 147), "48");
+        row("hit: right edge of the last column", hit(full, 142, 147), "0");
+        row("hit: weekday row", hit(full, 10, 39), "0");
+        row("hit: all off, b 0, the cells fill the control", hit(bare, 0, 0) + ' ' + hit(bare, 139, 107), "7 48");
+        row("hit: cells 0 wide, cells 0 high", hit({10, 150, 1, 1, false, false, false}, 2, 50) + ' '
+            + hit({144, 43, 1, 1, true, true, false}, 10, 40), "0 0");
+        row("hit: cells of negative width", hit({0, 150, 1, 1, true, true, true}, 23, 45), "0");
+        const GridLayout weeks = MakeLayout({168, 150, 1, 3, true, true, true});
         const GridLayout noMonth = MakeLayout({145, 131, 3, 1, false, true, true});
-        QCOMPARE(WeekCornerRect(noMonth), QRect(1, 1, 24, 19));
-        QCOMPARE(WeekDayRect(noMonth, 7), QRect(1 + 24 + 6 * 17, 1, 17, 19));
         const HeaderRegions header = MonthYearRegions(144, 2, 81, 40, 30);
-        QCOMPARE(header.month, QRect(30, 2, 40, 19));
-        QCOMPARE(header.year, QRect(80, 2, 30, 19));
+        row("boxes with the week column", box(CellRect(weeks, 8)) + ' ' + box(WeekNumberRect(weeks, 6)) + ' '
+            + box(NextMonthButtonRect(weeks)), "46,40 20x18 2,130 25x17 149,4 15x15");
+        row("boxes without the header", box(WeekCornerRect(noMonth)) + ' ' + box(WeekDayRect(noMonth, 7)),
+            "1,1 24x19 127,1 17x19");
+        row("month and year regions", box(header.month) + ' ' + box(header.year), "30,2 40x19 80,2 30x19");
+    }
+
+    void rules()
+    {
+        QFETCH(QString, got);
+        QTEST(got, "expected");
     }
 };
 

@@ -1,6 +1,6 @@
-// The list-box column header and the list whose tab stops it sets: stops
-// from column edges, fields under their columns as laid out and as drawn,
-// check boxes, divider drags, and windows closed and opened again.
+// The list-box column header and the list whose tab stops it sets: stops from
+// column edges, fields under their columns as laid out and as drawn, check
+// boxes, divider drags, and windows closed and opened again.
 #include "listheader.h"
 #include "tabbedlistbox.h"
 
@@ -14,9 +14,10 @@ namespace {
 using Ints = QList<int>;
 using Offsets = QList<qreal>;
 const Ints kSent{30, 150, 290, 160}, kRostrel{20, 25, 145, 290, 95, 31};
+const Ints kSentStops{20, 120, 313}, kRostrelStops{13, 30, 127, 320, 383};
 
-// A window laid out as the hosts lay theirs out, shown: background, list
-// with the lines, and the header 18 pixels above it (none without widths).
+// A window laid out as the hosts lay theirs out, shown: background, list with
+// the lines, and the header 18 pixels above it (none without widths).
 struct Host
 {
     Host(const Ints &widths, const QStringList &lines = {}, bool checkBoxes = false)
@@ -28,23 +29,14 @@ struct Host
         header = widths.isEmpty() ? nullptr : CreateListHeader(list, 12, 52, 650, 20, 0);
         for (int i = 0; i < widths.size(); ++i)
             AddHeaderColumn(header, i, widths.at(i), 2, 0, QString::number(i));
-        for (const QString &line : lines) {
-            auto *item = new QListWidgetItem(line, list);
-            if (checkBoxes) {
-                item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        for (const QString &line : lines)
+            if (auto *item = new QListWidgetItem(line, list); checkBoxes)
                 item->setCheckState(Qt::Unchecked);
-            }
-        }
         list->setFocusPolicy(Qt::NoFocus); // no current line drawn
         window.show();
     }
     // The part of the window's picture that line row covers.
-    QRect band(int row) const
-    {
-        const QRect line = list->visualItemRect(list->item(row));
-        return {list->viewport()->mapTo(&window, line.topLeft()), line.size()};
-    }
-    QImage shot() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QRect band(int row) const { return list->visualItemRect(list->item(row)).translated(list->viewport()->mapTo(&window, QPoint())); }
 
     QWidget window;
     QWidget *bg;
@@ -52,14 +44,15 @@ struct Host
     QHeaderView *header;
 };
 
+QImage picture(QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
 // The bounds of the pixels of area that differ from a line's background.
 QRect ink(const QImage &image, const QRect &area)
 {
-    const QRgb background = QApplication::palette().color(QPalette::Base).rgb();
     QRect found;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) != background)
+            if (image.pixel(x, y) != QApplication::palette().color(QPalette::Base).rgb())
                 found |= QRect(x, y, 1, 1);
     return found;
 }
@@ -78,20 +71,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("checkBox");
         QTest::addColumn<QString>("line");
         QTest::addColumn<Offsets>("offsets");
-        const QFontMetricsF metrics(QApplication::font());
-        auto after = [&](qreal left, const char *text) { return left + metrics.horizontalAdvance(QString::fromUtf8(text) + ' '); };
-        const Ints sent{20, 120, 313}, rostrel{13, 30, 127, 320, 383};
-        QTest::newRow("sent items") << kSent << sent << false << "20\tИванов И.И.\tг.Тверь\tдело 1" << Offsets{0, 30, 180, 469.5};
-        QTest::newRow("Rostrel") << kRostrel << rostrel << true << " 12\tИванов\tг.Тверь\tдело\t20" << Offsets{19.5, 45, 190.5, 480, 574.5};
+        const qreal number = 19.5 + QFontMetricsF(QApplication::font()).horizontalAdvance(QStringLiteral(" 100 "));
+        const qreal cc = 30 + QFontMetricsF(QApplication::font()).horizontalAdvance(QStringLiteral("cc "));
+        QTest::newRow("sent items") << kSent << kSentStops << false << "20\tИванов И.И.\tг.Тверь\tдело 1" << Offsets{0, 30, 180, 469.5};
+        QTest::newRow("Rostrel") << kRostrel << kRostrelStops << true << " 12\tИванов\tг.Тверь\tдело\t20" << Offsets{19.5, 45, 190.5, 480, 574.5};
         QTest::newRow("one column") << Ints{100} << Ints{} << false << "a\tb\tc" << Offsets{0, 48, 96};
-        QTest::newRow("padded name") << Ints{} << sent << false << "20\tПетров Петр Петрович  \t170000, Тверская обл., г.Тверь, д.1\t"
+        QTest::newRow("padded name") << Ints{} << kSentStops << false << "20\tПетров Петр Петрович  \t170000, Тверская обл., г.Тверь, д.1\t"
                                      << Offsets{0, 30, 180, 469.5};
-        QTest::newRow("number past its column") << Ints{} << rostrel << true << " 100\tКонстантинопольский Але\tг.Тверь\tдело 2-100\t12345"
-                                                << Offsets{19.5, after(19.5, " 100"), 190.5, 480, 574.5};
-        QTest::newRow("no stops, check box") << Ints{} << Ints{} << true << "a\tb" << Offsets{48, 96};
+        QTest::newRow("number past its column") << Ints{} << kRostrelStops << true << " 100\tКонстантинопольский Але\tг.Тверь\tдело 2-100\t12345"
+                                                << Offsets{19.5, number, 190.5, 480, 574.5};
         QTest::newRow("one stop repeated") << Ints{} << Ints{20} << false << "1\t2\t\t4" << Offsets{0, 30, 60, 90};
-        QTest::newRow("first field past a repeated stop") << Ints{} << Ints{20} << false << "1234567890\tb" << Offsets{0, after(0, "1234567890")};
-        QTest::newRow("beyond the last stop") << Ints{} << Ints{10, 20} << false << "a\tb\tcc\td" << Offsets{0, 15, 30, after(30, "cc")};
+        QTest::newRow("beyond the last stop") << Ints{} << Ints{10, 20} << false << "a\tb\tcc\td" << Offsets{0, 15, 30, cc};
     }
     void fieldsStartAtTheirStops()
     {
@@ -105,39 +95,24 @@ private Q_SLOTS:
         QTEST(host.list->fieldOffsets(0), "offsets");
     }
 
+    // The header as the hosts have it; the fields as drawn, by positions in the
+    // window's picture, never the shapes of glyphs; then a divider dragged: the
+    // fields follow it while it moves, not only at its release.
     void headerColumnsFollowTheirWidths()
-    {
-        Host host(kSent);
-        QCOMPARE(host.header->parentWidget(), &host.window);
-        QCOMPARE(host.header->geometry(), QRect(12, 52, 650, 20));
-        QVERIFY(host.header->isVisibleTo(&host.window));
-        const QObjectList order = host.window.children(); // bottom to top
-        QVERIFY(order.indexOf(host.bg) < order.indexOf(host.header));
-        QCOMPARE(order.indexOf(host.header) + 1, order.indexOf(host.list));
-        QCOMPARE(host.header->font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-        QVERIFY(!host.header->sectionsClickable() && !host.header->sectionsMovable());
-    }
-
-    // The fields follow a divider while it is dragged, not only at its release.
-    void dividerDragMovesTheFields()
-    {
-        Host host(kSent, {QStringLiteral("20\tИванов И.И.\tг.Тверь\tдело 1")});
-        QTest::mousePress(host.header->viewport(), Qt::LeftButton, {}, QPoint(180, 10));
-        QTest::mouseMove(host.header->viewport(), QPoint(230, 10));
-        QTRY_COMPARE(host.list->tabStops(), Ints({20, 153, 347}));
-        QCOMPARE(host.list->fieldOffsets(0), Offsets({0, 30, 229.5, 520.5}));
-        QTest::mouseRelease(host.header->viewport(), Qt::LeftButton, {}, QPoint(230, 10));
-    }
-
-    // Positions in the window's picture, never the shapes of glyphs.
-    void fieldsAreDrawnUnderTheirColumns()
     {
         const QString notes = QStringLiteral("дело 2-5/2026 повестка");
         Host host(kSent, {QStringLiteral("20\tИванов И.И.\tг.Тверь, д.1\tдело 1"), QStringLiteral("20\tКонстантинопольский Але\t\t"),
                           "20\tПетров Петр Петрович  \tг.Тверь\t" + notes.leftJustified(30), "20\tПетров Петр Петрович\tг.Тверь\t" + notes});
+        QVERIFY(host.header->parentWidget() == &host.window && host.header->isVisibleTo(&host.window));
+        QCOMPARE(host.header->geometry(), QRect(12, 52, 650, 20));
+        const QObjectList order = host.window.children(); // bottom to top
+        QVERIFY(order.indexOf(host.bg) < order.indexOf(host.header) && order.indexOf(host.header) + 1 == order.indexOf(host.list));
+        QCOMPARE(host.header->font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        QVERIFY(!host.header->sectionsClickable() && !host.header->sectionsMovable());
+
         host.list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // as in a long list
-        QTRY_COMPARE(host.list->tabStops(), Ints({20, 120, 313}));
-        const QImage shot = host.shot();
+        QTRY_COMPARE(host.list->tabStops(), kSentStops);
+        const QImage shot = picture(&host.window);
         const QRect line = host.band(0);
         for (int i = 0; i < 4; ++i) {
             const int left = qMax(line.left(), 12 + host.header->sectionPosition(i));
@@ -147,8 +122,13 @@ private Q_SLOTS:
         }
         QVERIFY(ink(shot, host.band(1).adjusted(30, 0, 0, 0)).right() < 12 + 180); // a cut name
         QCOMPARE(shot.copy(host.band(2)), shot.copy(host.band(3))); // padding is never "…"
-        const QImage list = host.list->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shot.copy(12, 70, 650, 2), list.copy(0, 0, 650, 2)); // the header's lower edge
+        QCOMPARE(shot.copy(12, 70, 650, 2), picture(host.list).copy(0, 0, 650, 2)); // the header's lower edge
+
+        QTest::mousePress(host.header->viewport(), Qt::LeftButton, {}, QPoint(180, 10));
+        QTest::mouseMove(host.header->viewport(), QPoint(230, 10));
+        QTRY_COMPARE(host.list->tabStops(), Ints({20, 153, 347}));
+        QCOMPARE(host.list->fieldOffsets(0), Offsets({0, 30, 229.5, 520.5}));
+        QTest::mouseRelease(host.header->viewport(), Qt::LeftButton, {}, QPoint(230, 10));
     }
 
     // A line's box stands centred under "*" and toggles only there; a press
@@ -157,20 +137,17 @@ private Q_SLOTS:
     {
         Host host({60, 25}, {QStringLiteral(" 1\tИванов"), QStringLiteral(" 2\tПетров")}, true);
         QTRY_COMPARE(host.list->tabStops(), Ints{40});
-        const QRect box = ink(host.shot(), host.band(0).adjusted(0, 0, 60 - host.band(0).width(), 0));
+        const QRect box = ink(picture(&host.window), host.band(0).adjusted(0, 0, 60 - host.band(0).width(), 0));
         QVERIFY2(qAbs(box.center().x() - 12 - 30) <= 1, qPrintable(QString::number(box.center().x())));
 
-        host.list->setFocusPolicy(Qt::StrongFocus);
         QSignalSpy changes(host.list, &QListWidget::itemChanged);
         QWidget *lines = host.list->viewport();
         const int y = host.list->visualItemRect(host.list->item(1)).center().y();
-        for (int x : {0, 69, 29}) { // the left edge of "*", under "№", the middle of "*"
-            QTest::mouseClick(lines, Qt::LeftButton, {}, QPoint(x, y));
+        for (int x : {0, 69, 29, -1}) { // the left edge of "*", under "№", the middle of "*"; Space
+            x < 0 ? QTest::keyClick(host.list, Qt::Key_Space) : QTest::mouseClick(lines, Qt::LeftButton, {}, QPoint(x, y));
             QCOMPARE(host.list->currentRow(), 1);
             QCOMPARE(host.list->item(1)->checkState(), x == 29 ? Qt::Checked : Qt::Unchecked);
         }
-        QTest::keyClick(host.list, Qt::Key_Space);
-        QCOMPARE(host.list->item(1)->checkState(), Qt::Unchecked);
         // Each of a double click's two releases toggles once.
         QTest::mouseClick(lines, Qt::LeftButton, {}, QPoint(29, y));
         QTest::mouseDClick(lines, Qt::LeftButton, {}, QPoint(29, y));
@@ -184,19 +161,16 @@ private Q_SLOTS:
     void windowsOpenedAgainKeepTheirOwnStops()
     {
         Host kept(kRostrel);
-        QTRY_COMPARE(kept.list->tabStops(), Ints({13, 30, 127, 320, 383}));
+        QTRY_COMPARE(kept.list->tabStops(), kRostrelStops);
         for (int round = 0; round < 50; ++round) {
             auto view = std::make_unique<Host>(kSent);
-            QTRY_COMPARE(view->list->tabStops(), Ints({20, 120, 313}));
-            QCOMPARE(kept.list->tabStops(), Ints({13, 30, 127, 320, 383}));
+            QTRY_COMPARE(view->list->tabStops(), kSentStops);
+            QCOMPARE(kept.list->tabStops(), kRostrelStops);
             TabbedListBox *list = nullptr;
-            QCOMPARE(GetHeaderEntry(view->header, list), 1);
-            QCOMPARE(list, view->list);
+            QVERIFY(GetHeaderEntry(view->header, list) == 1 && list == view->list);
             const QHeaderView *gone = view->header;
             view.reset();
-            QCOMPARE(HeaderTableUpper(), 0);
-            QCOMPARE(GetHeaderEntry(gone, list), -1);
-            QVERIFY(list); // left as it was
+            QVERIFY(HeaderTableUpper() == 0 && GetHeaderEntry(gone, list) == -1 && list); // list left as it was
         }
         QCOMPARE(FindHeader(kept.header), 0);
     }

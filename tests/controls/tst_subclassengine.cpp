@@ -15,7 +15,8 @@
 using E = SubclassEngine;
 namespace {
 
-const int User = QEvent::User, Outer = User + 1, Inner = User + 2; // Outer's handling sends Inner
+// Outer's handling sends Inner; the before call handles Handled (&H103EB), the after call zeroes Zeroed's result.
+const int User = QEvent::User, Outer = User + 1, Inner = User + 2, Handled = User + 3, Zeroed = User + 4;
 const int Before = E::MSG_BEFORE, After = E::MSG_AFTER, Both = Before + After;
 
 // A widget that holds an engine and is its callback, as a control would be.
@@ -24,7 +25,7 @@ const int Before = E::MSG_BEFORE, After = E::MSG_AFTER, Both = Before + After;
 struct Fx : QWidget, SubclassCallback
 {
     QStringList log;
-    QString act, releaseAt; // act: "handle" before, "zero" after, "grow" a measured size
+    QString releaseAt;
     bool ownResult = true;
     E engine{"ucCalendar", this};
 
@@ -34,11 +35,11 @@ struct Fx : QWidget, SubclassCallback
         const QString call = (before ? "before " : "after ") + QString::number(uMsg, 16).toUpper();
         log << call + ' ' + QString::number(result);
         ++userValue;
-        handled = before && act == "handle";
-        if (!before && act == "zero")
+        handled = before && uMsg == E::MessageOf(QEvent::Type(Handled));
+        if (!before && uMsg == E::MessageOf(QEvent::Type(Zeroed)))
             result = 0;
-        if (act == "grow" && uMsg == E::WM_MEASUREITEM)
-            reinterpret_cast<MenuMeasureEvent *>(lParam)->setSize(QSize(40, 18) + QSize(34, 3));
+        if (uMsg == E::WM_MEASUREITEM)
+            reinterpret_cast<MenuMeasureEvent *>(lParam)->setSize(QSize(74, 21));
         if (call == releaseAt)
             engine.sc_UnSubclass(this);
     }
@@ -76,85 +77,66 @@ private Q_SLOTS:
     {
         QTest::addColumn<Steps>("steps");
         QTest::addColumn<QStringList>("log");
-        const auto box = [](const char *routine, const char *text) {
-            return QStringLiteral("Error in ucCalendar.%1: %2.").arg(routine, text);
-        };
+        const auto box = [](const char *routine, const char *text) { return QStringLiteral("Error in ucCalendar.%1: %2.").arg(routine, text); };
         const QString noCallback = box("sc_Subclass", "Callback method not found");
         const QString overflow = box("zAddMsg", "Message table overflow. Either increase the value of Const "
                                                 "MSG_ENTRIES or use ALL_MESSAGES instead of specific message values");
         const QString absent = box("zDelMsg", "Message &H31A not found in table");
         const QString noEntry = box("zMap_hWnd", "Window handle isn't subclassed");
-        const auto fill = [](Fx &f) { f.sub(&f); for (int m = 1; m <= 32; ++m) f.add(m); };
         using L = QStringList;
         const auto row = [](const char *name, const Steps &steps, const L &l) { QTest::newRow(name) << steps << l; };
 
-        row("subclassing twice", [](Fx &f) { f.sub(&f); f.sub(&f); f.add(0x103E8); f.send(User); },
-            L{"sub 1", box("sc_Subclass", "Window handle is already subclassed"), "sub 0", "own 103E8",
-              "after 103E8 1"});
-        row("refused starts", [](Fx &f) {
+        row("subclassing twice, user value", [](Fx &f) {
+            f.sub(&f, 1, 7); f.sub(&f); f.note("value", f.engine.sc_GetThunkValue(&f)); f.engine.sc_SetThunkValue(&f, 9);
+            f.add(0x103E8, Both); f.send(User); f.note("value", f.engine.sc_GetThunkValue(&f));
+        }, L{"sub 1", box("sc_Subclass", "Window handle is already subclassed"), "sub 0", "value 7", "before 103E8 0",
+             "own 103E8", "after 103E8 1", "value 11"});
+        row("nothing subclassed; refused starts", [](Fx &f) {
+            f.engine.sc_UnSubclassAll(); f.add(0x31A); f.engine.sc_UnSubclass(&f);
             f.sub(nullptr); f.sub(&f, 2);
             E bare("ucCalendar", nullptr);
             f.note("sub", bare.sc_Subclass(&f, 0, 1, nullptr, true));
-        }, L{box("sc_Subclass", "Invalid window handle"), "sub 0", noCallback, "sub 0", noCallback, "sub 0"});
-        row("33rd message", [=](Fx &f) { fill(f); f.add(33); }, L{"sub 1", overflow});
-        row("freed place reused, then full", [=](Fx &f) { fill(f); f.del(5); f.add(100); f.add(7); f.add(5); },
-            L{"sub 1", overflow});
-        row("deleting an absent message", [](Fx &f) {
-            f.sub(&f); f.del(0x31A, Both); f.add(E::ALL_MESSAGES); f.del(0x31A); f.send(User);
-        }, L{"sub 1", absent, absent, absent, "own 103E8", "after 103E8 1"});
-        row("nothing subclassed: release all, add, release", [](Fx &f) {
-            f.engine.sc_UnSubclassAll(); f.add(0x31A); f.engine.sc_UnSubclass(&f);
-        }, L{box("zMap_hWnd", "Subclassing hasn't been started"),
-             box("sc_UnSubclass", "Window handle isn't subclassed")});
-        row("adding without an entry", [](Fx &f) { QObject other; f.sub(&other); f.add(0x31A); }, L{"sub 1", noEntry});
-        row("destroyed object", [](Fx &f) {
+        }, L{box("zMap_hWnd", "Subclassing hasn't been started"), box("sc_UnSubclass", "Window handle isn't subclassed"),
+             box("sc_Subclass", "Invalid window handle"), "sub 0", noCallback, "sub 0", noCallback, "sub 0"});
+        row("33rd message; a freed place reused, a present one left", [](Fx &f) {
+            f.sub(&f); for (int m = 1; m <= 33; ++m) f.add(m);
+            f.del(5); f.add(100); f.add(7); f.add(5);
+        }, L{"sub 1", overflow, overflow});
+        // A table of every message stays so when one is deleted, and becomes that one when one is added.
+        row("absent messages deleted, every message then one", [](Fx &f) {
+            f.sub(&f); f.del(0x31A, Both); f.add(E::ALL_MESSAGES, Both); f.del(0x31A); f.add(0x31A, Before);
+            f.send(User); f.send(QEvent::ThemeChange);
+        }, L{"sub 1", absent, absent, absent, "own 103E8", "after 103E8 1", "before 31A 0", "own 31A", "after 31A 1"});
+        row("no entry; destroyed objects, one in its own handling", [](Fx &f) {
             auto *gone = new QObject;
-            f.sub(gone); delete gone; f.engine.sc_SetThunkValue(gone, 1); f.sub(&f);
-        }, L{"sub 1", noEntry, "sub 1"});
-        row("destroyed in its own handling", [](Fx &f) {
+            f.sub(gone); f.add(0x31A); delete gone; f.engine.sc_SetThunkValue(gone, 1);
             QPointer<QObject> o = new QObject;
             f.sub(o); f.engine.sc_AddMsg(o, E::MessageOf(QEvent::DeferredDelete), After); o->deleteLater();
-            QCoreApplication::sendPostedEvents(o, QEvent::DeferredDelete); f.note("gone", o.isNull());
-        }, L{"sub 1", "gone 1"});
-        row("user value", [](Fx &f) {
-            f.sub(&f, 1, 7); f.note("value", f.engine.sc_GetThunkValue(&f)); f.engine.sc_SetThunkValue(&f, 9);
-            f.add(0x103E8, Before); f.send(User); f.note("value", f.engine.sc_GetThunkValue(&f));
-        }, L{"sub 1", "value 7", "before 103E8 0", "own 103E8", "value 10"});
-
-        row("palette changes", [](Fx &f) {
-            f.sub(&f); f.add(0x15); f.setPalette(QPalette(Qt::darkRed)); f.send(QEvent::ApplicationPaletteChange);
-        }, L{"sub 1", "own 15", "after 15 1", "own 15", "after 15 1"});
-        row("style change", [this](Fx &f) { f.sub(&f); f.add(0x31A); f.setStyle(&m_style); },
-            L{"sub 1", "own 31A", "after 31A 1"});
-        row("theme change; in neither table", [](Fx &f) {
-            f.sub(&f); f.add(0x31A); f.ownResult = false;
-            f.note("accepted", f.send(QEvent::ThemeChange)); f.note("accepted", f.send(User));
-        }, L{"sub 1", "own 31A", "after 31A 0", "accepted 1", "own 103E8", "accepted 1"});
+            QCoreApplication::sendPostedEvents(o, QEvent::DeferredDelete); f.note("gone", o.isNull()); f.sub(&f);
+        }, L{"sub 1", noEntry, noEntry, "sub 1", "gone 1", "sub 1"});
+        row("palette, style and theme changes; in neither table", [this](Fx &f) {
+            f.sub(&f); f.add(0x15); f.add(0x31A);
+            f.setPalette(QPalette(Qt::darkRed)); f.send(QEvent::ApplicationPaletteChange); f.setStyle(&m_style);
+            f.ownResult = false; f.note("accepted", f.send(QEvent::ThemeChange)); f.note("accepted", f.send(User));
+        }, L{"sub 1", "own 15", "after 15 1", "own 15", "after 15 1", "own 31A", "after 31A 1", "own 31A", "after 31A 0",
+             "accepted 1", "own 103E8", "accepted 1"});
         row("menu events", [](Fx &f) {
-            f.sub(&f); f.add(0x117); f.add(0x2C); f.add(0x2B); f.act = "grow";
+            f.sub(&f); f.add(0x117); f.add(0x2C); f.add(0x2B);
             MenuPopupEvent popup(nullptr);
             MenuMeasureEvent measure(nullptr, QSize(40, 18));
             MenuDrawEvent draw(nullptr, nullptr, QRect(), QStyle::State_Enabled);
             f.send(&popup); f.send(&measure); f.send(&draw); f.note("width", measure.size().width());
         }, L{"sub 1", "own 117", "after 117 1", "own 2C", "after 2C 1", "own 2B", "after 2B 1", "width 74"});
-        row("after call changes result", [](Fx &f) {
-            f.sub(&f); f.add(0x103E8, Both); f.act = "zero"; f.note("accepted", f.send(User));
-        }, L{"sub 1", "before 103E8 0", "own 103E8", "after 103E8 1", "accepted 0"});
-        row("handled before", [](Fx &f) {
-            f.sub(&f); f.add(0x103E8, Both); f.act = "handle"; f.note("accepted", f.send(User));
-        }, L{"sub 1", "before 103E8 0", "accepted 0"});
-        row("every message, then one", [](Fx &f) {
-            f.sub(&f); f.add(E::ALL_MESSAGES, Before); f.add(0x31A, Before); f.send(User); f.send(QEvent::ThemeChange);
-        }, L{"sub 1", "own 103E8", "before 31A 0", "own 31A"});
+        row("handled before, result changed after", [](Fx &f) {
+            f.sub(&f); f.add(0x103EB, Both); f.add(0x103EC, Both);
+            f.note("accepted", f.send(Handled)); f.note("accepted", f.send(Zeroed));
+        }, L{"sub 1", "before 103EB 0", "accepted 0", "before 103EC 0", "own 103EC", "after 103EC 1", "accepted 0"});
 
         // Released from a hook while Inner (&H103EA) is delivered inside Outer
         // (&H103E9): no hook after that, later events as without the engine.
-        const auto nested = [](const QString &at) {
-            return [at](Fx &f) {
-                f.sub(&f); f.add(0x103E9, Both); f.add(0x103EA, Both); f.releaseAt = at;
-                f.send(Outer); f.send(Outer); f.sub(&f);
-            };
-        };
+        const auto nested = [](const QString &at) -> Steps { return [at](Fx &f) {
+            f.sub(&f); f.add(0x103E9, Both); f.add(0x103EA, Both); f.releaseAt = at; f.send(Outer); f.send(Outer); f.sub(&f);
+        }; };
         const L start = {"sub 1", "before 103E9 0", "own 103E9"}, later = {"own 103E9", "own 103EA", "sub 1"};
         row("release in inner after call", nested("after 103EA"),
             start + L{"before 103EA 0", "own 103EA", "after 103EA 1"} + later);
@@ -172,8 +154,7 @@ private Q_SLOTS:
         {
             Fx fx;
             boxes.setHandler([&](const MsgBoxCall &call) {
-                const bool okExclamation = call.buttons == vbOKOnly + vbExclamation;
-                fx.log << call.title + ": " + call.prompt + (okExclamation ? "" : " (buttons)");
+                fx.log << call.title + ": " + call.prompt + (call.buttons == vbOKOnly + vbExclamation ? "" : " (buttons)");
                 expectedEvents << "Lettrix: " + call.title.mid(9) + ": " + call.prompt.chopped(1);
                 return vbOK;
             });

@@ -13,58 +13,47 @@
 class TestBrokenPipes : public QObject
 {
     Q_OBJECT
-
     TestDb m_db;
-
-    static bool sigpipeIgnored(qint64 pid)
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        const QByteArray text = status.open(QIODevice::ReadOnly) ? status.readAll() : QByteArray();
-        const int at = text.indexOf("SigIgn:");
-        return at >= 0 && (text.mid(at + 7, 17).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGPIPE - 1)));
-    }
 
 private Q_SLOTS:
     void programIgnoresSigpipe_data()
     {
-        QTest::addColumn<QString>("program");
         QTest::addColumn<bool>("connectsAtStart");
-        QTest::newRow("Lettrix") << "Lettrix" << true;
-        QTest::newRow("Rostrel") << "Rostrel" << true;
-        QTest::newRow("Basemend") << "Basemend" << false;
+        QTest::newRow("Lettrix") << true;
+        QTest::newRow("Rostrel") << true;
+        QTest::newRow("Basemend") << false;
     }
 
     void programIgnoresSigpipe()
     {
-        QFETCH(QString, program);
         QFETCH(bool, connectsAtStart);
+        const QString program = QString::fromLatin1(QTest::currentDataTag());
         QTemporaryDir folder;
-        QVERIFY(QFile::copy(qEnvironmentVariable("COURTMAIL_PROGRAM_DIR") + QLatin1Char('/') + program,
-                            folder.filePath(program)));
+        QVERIFY(QFile::copy(qEnvironmentVariable("COURTMAIL_PROGRAM_DIR") + u'/' + program, folder.filePath(program)));
         QFile ini(folder.filePath(QStringLiteral("options.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QVERIFY(ini.open(QIODevice::WriteOnly) && ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         ini.write("[Main]\r\nConnectionString=" + m_db.freshCopy().toUtf8() + "\r\nUser=SYSDBA\r\nPass=masterkey\r\n");
         ini.close();
-        QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
+        // What the program leaves goes with the folder. This test ignores SIGPIPE, and an
+        // ignored signal stays ignored across exec: the program must start from the default.
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), folder.path());
         process.setProcessEnvironment(env);
-        // This test ignores SIGPIPE, and an ignored signal stays ignored
-        // across exec: the program must start from the default.
         process.setChildProcessModifier([] { ::signal(SIGPIPE, SIG_DFL); });
-        process.setWorkingDirectory(folder.path());
         process.start(folder.filePath(program), {});
-        auto end = qScopeGuard([&] {
-            process.kill();
-            process.waitForFinished();
-        });
+        auto end = qScopeGuard([&] { process.kill(); process.waitForFinished(); });
         // Connected: the program has written its settings back, for its owner alone.
-        if (connectsAtStart)
-            QVERIFY2(QTest::qWaitFor([&] { return !(QFile::permissions(ini.fileName()) & QFile::ReadOther); }, 30000),
-                     "not connected");
-        QVERIFY2(QTest::qWaitFor([&] { return sigpipeIgnored(process.processId()); }, 10000), "SIGPIPE not ignored");
+        QVERIFY2(!connectsAtStart || QTest::qWaitFor([&] { return !(QFile::permissions(ini.fileName()) & QFile::ReadOther); }, 30000),
+                 "not connected");
+        const auto ignored = [&] { // the kernel's mask of the process's ignored signals
+            QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+            const QByteArray text = status.open(QIODevice::ReadOnly) ? status.readAll() : QByteArray();
+            const qsizetype at = text.indexOf("SigIgn:");
+            return at >= 0 && (text.mid(at + 7, 17).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGPIPE - 1)));
+        };
+        QVERIFY2(QTest::qWaitFor(ignored, 10000), "SIGPIPE not ignored");
     }
 };
 

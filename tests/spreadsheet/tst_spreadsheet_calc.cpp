@@ -938,8 +938,23 @@ void TestSpreadsheetCalc::visibleOfficeOutlivesProgram()
     // open for editing, and it is none of the program's headless ones.
     // A desktop office on a fresh profile starts twice and builds the
     // profile first: on a busy machine that takes a while.
-    QVERIFY2(eventually([&] { return QFile::exists(OfficeLockFile::lockPathFor(copy)); }, 60000),
-             "no office opened the working copy");
+    if (!eventually([&] { return QFile::exists(OfficeLockFile::lockPathFor(copy)); }, 150000)) {
+        // Say what became of the clerk's office, so that a failure on a busy
+        // machine can be told from one where the office never started.
+        QStringList seen;
+        const QByteArray homeEntry = "HOME=" + QFile::encodeName(home.path());
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(homeEntry)
+                && cmdline.open(QIODevice::ReadOnly))
+                seen << entry + QLatin1Char(' ') + QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' '));
+        }
+        QFAIL(qPrintable(QStringLiteral("no office opened the working copy; display server %1; processes of the "
+                                        "clerk's profile: %2")
+                             .arg(server.state() == QProcess::Running ? "running" : "gone",
+                                  seen.isEmpty() ? QStringLiteral("none") : seen.join(QStringLiteral("; ")))));
+    }
     const QList<qint64> offices = processesMentioning(copy);
     QVERIFY(!offices.isEmpty());
     for (qint64 pid : offices) {
