@@ -28,10 +28,8 @@ T *child(QWidget *window, const char *name)
 // middle line (within a pixel), the box a few pixels before the text.
 inline bool standsBefore(const QWidget *box, const QWidget *label)
 {
-    const QRect b = box->geometry();
-    const QRect l = label->geometry();
-    const int gap = l.left() - b.right() - 1;
-    return qAbs(b.center().y() - l.center().y()) <= 1 && gap >= 3 && gap <= 10;
+    const QRect b = box->geometry(), l = label->geometry();
+    return qAbs(b.center().y() - l.center().y()) <= 1 && l.left() - b.right() >= 4 && l.left() - b.right() <= 11;
 }
 
 // options.ini in folder, connecting to dbName as SYSDBA.
