@@ -3,6 +3,7 @@
 #include "uccalendar.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -38,6 +39,15 @@ public:
                 return true;
             }
             return false;
+        case QEvent::FocusOut: {
+            // Tab or a shortcut took the keys elsewhere in the window: left
+            // open, the calendar would cover what now has them. Its own
+            // menus and the window's deactivation are not leaving it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (widget == m_calendar && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                m_calendar->hide();
+            return false;
+        }
         case QEvent::WindowDeactivate:
             if (widget == window && !isOwnMenu(QApplication::activePopupWidget())
                 && !isOwnMenu(QApplication::activeWindow()))

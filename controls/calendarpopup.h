@@ -8,8 +8,8 @@ class ucCalendar;
 // first day) and runs subclassed, sized to whole cells, 200 x 162, so that the
 // host places it by its real height.
 //
-// While it is open, Escape, a press anywhere else in its window, or the window
-// losing activation hides it without a word: the date stays as it was and
-// Change is not raised. Its own month and year menus do not count as
+// While it is open, Escape, a press anywhere else in its window, the keyboard
+// focus moving elsewhere (Tab), or the window losing activation hides it
+// without a word: the date stays as it was and Change is not raised. Its own month and year menus do not count as
 // elsewhere. A press on the calendar itself picks as always.
 ucCalendar *MakePopUpCalendar(QWidget *window);

@@ -210,10 +210,19 @@ void LettrixMain::buildControls()
     parts->setColumnStretch(3, 2);
     parts->setColumnStretch(5, 1);
 
+    // The outcome of the checks comes and goes as the clerk types: its
+    // pictures keep their places when hidden, so that no box moves or
+    // changes its width under the clerk's hands.
+    const auto keepPlace = [](QWidget *widget) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    };
     auto *addressRow = new QHBoxLayout;
     addressRow->addWidget(Text7);
     addressRow->addWidget(Text4, 1);
     auto *countryColumn = new QVBoxLayout;
+    keepPlace(UA);
     countryColumn->addWidget(UA);
     countryColumn->addStretch();
     addressRow->addLayout(countryColumn);
@@ -221,17 +230,29 @@ void LettrixMain::buildControls()
     Text7->setFixedHeight(110);
     UA->setToolTip(QStringLiteral("Адрес на Украине: при регистрации добавится строка «УКРАИНА»"));
 
+    // Each pair of pictures shares one place: the ok and the error picture.
+    const auto picturePlace = [&keepPlace](QLabel *ok, QLabel *error) {
+        keepPlace(ok);
+        auto *place = new QGridLayout;
+        place->setContentsMargins(0, 0, 0, 0);
+        place->addWidget(ok, 0, 0);
+        place->addWidget(error, 0, 0);
+        return place;
+    };
     auto *checkRow = new QHBoxLayout;
     checkRow->addSpacing(Text7->width() + 6);
-    checkRow->addWidget(ImgStat[0]);
-    checkRow->addWidget(ImgStat[1]);
+    checkRow->addLayout(picturePlace(ImgStat[0], ImgStat[1]));
     checkRow->addWidget(St2, 1);
 
+    // The length warning stands beside the recipient's caption.
+    auto *recipientCaption = new QHBoxLayout;
+    recipientCaption->addWidget(Label10);
+    recipientCaption->addSpacing(12);
+    recipientCaption->addWidget(Label12);
+    recipientCaption->addStretch();
     auto *recipientRow = new QHBoxLayout;
     recipientRow->addWidget(Text5, 1);
-    recipientRow->addWidget(ImgStat[2]);
-    recipientRow->addWidget(ImgStat[3]);
-    recipientRow->addWidget(Label12);
+    recipientRow->addLayout(picturePlace(ImgStat[2], ImgStat[3]));
 
     auto *notesRow = new QHBoxLayout;
     notesRow->addWidget(Text6, 1);
@@ -259,7 +280,7 @@ void LettrixMain::buildControls()
     editor->addLayout(addressRow);
     editor->addLayout(checkRow);
     editor->addSpacing(6);
-    editor->addWidget(Label10);
+    editor->addLayout(recipientCaption);
     editor->addLayout(recipientRow);
     editor->addWidget(Label13);
     editor->addLayout(notesRow);

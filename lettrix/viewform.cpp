@@ -56,7 +56,8 @@ void ViewForm::buildControls()
     for (int i = 0; i < 2; ++i) {
         Check2[i] = named<Check>(QStringLiteral("Check2_%1").arg(i), this);
         Check2[i]->setValue(false);
-        Check2[i]->setGeometry(180 + i * 110, 14, 20, 20);
+        // The box (13 x 13) stands on its label's middle line, 6 pixels before it.
+        Check2[i]->move(183 + i * 110, 18);
         Check2Label[i] = named<QLabel>(QStringLiteral("LabelCheck2_%1").arg(i), QString::fromUtf8(kinds[i]), this);
         Check2Label[i]->setGeometry(202 + i * 110, 12, 80, 24);
     }

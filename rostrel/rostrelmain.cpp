@@ -138,16 +138,17 @@ void RostrelMain::buildControls()
     Text4 = named<QLineEdit>(QStringLiteral("Text4"), QStringLiteral("29.01.2013"), this);
     Text4->setGeometry(54, 12, 100, 24);
 
+    // Each box (13 x 13) stands on its label's middle line, 6 pixels before it.
     Check2[0] = named<Check>(QStringLiteral("Check2_0"), this);
-    Check2[0]->setGeometry(184, 14, 20, 20);
+    Check2[0]->move(187, 18);
     Label13 = named<QLabel>(QStringLiteral("Label13"), QStringLiteral("простые"), this);
     Label13->setGeometry(206, 12, 80, 24);
     Check2[1] = named<Check>(QStringLiteral("Check2_1"), this);
-    Check2[1]->setGeometry(294, 14, 20, 20);
+    Check2[1]->move(297, 18);
     Label14 = named<QLabel>(QStringLiteral("Label14"), QStringLiteral("заказные"), this);
     Label14->setGeometry(316, 12, 80, 24);
     Check3 = named<Check>(QStringLiteral("Check3"), this);
-    Check3->setGeometry(414, 14, 20, 20);
+    Check3->move(417, 18);
     Label17 = named<QLabel>(QStringLiteral("Label17"), QStringLiteral("показать только мои"), this);
     Label17->setGeometry(436, 12, 200, 24);
 
@@ -157,9 +158,9 @@ void RostrelMain::buildControls()
     // Every field is cut to its column, so there is nothing to scroll sideways.
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    // Select all: stands over the column of the lines' check boxes.
+    // Select all: stands over the lines' check boxes.
     Check1 = named<Check>(QStringLiteral("Check1"), this);
-    Check1->setGeometry(14, 44, 20, 20);
+    Check1->move(16, 44);
     Check1->setToolTip(QStringLiteral("Отметить все строки или снять все отметки"));
     Check1->hide();
 

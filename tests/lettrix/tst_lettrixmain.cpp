@@ -414,6 +414,7 @@ private Q_SLOTS:
         MsgBoxRecorder boxes;
         auto w = startedWindow();
         w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         auto *text8 = child<QLineEdit>(w.get(), "Text8");
         auto *cal = child<ucCalendar>(w.get(), "Cal");
         QVERIFY(!cal->isVisible());
@@ -426,11 +427,12 @@ private Q_SLOTS:
         QCOMPARE(text8->text(), QStringLiteral("22.03.2024"));
         QVERIFY(!cal->isVisible());
 
-        // Reopened each time: a day click and Right pick and close; a press elsewhere and Escape only close.
+        // Reopened each time: a day click and Right pick and close; a press elsewhere, Escape and Tab only
+        // close (left open, the calendar covers the button that Tab reaches).
         QSignalSpy changes(cal, &ucCalendar::Change);
         const struct { const char *step, *date; int changes; } steps[] = {
             {"day", "27.03.2024", 1}, {"Right", "28.03.2024", 2}, {"notes", "28.03.2024", 2},
-            {"Escape", "28.03.2024", 2}};
+            {"Escape", "28.03.2024", 2}, {"Tab", "28.03.2024", 2}};
         for (const auto &s : steps) {
             QTest::mouseClick(text8, Qt::LeftButton);
             QVERIFY(cal->isVisible());
@@ -440,7 +442,7 @@ private Q_SLOTS:
             else if (step == "notes")
                 QTest::mouseClick(child<QLineEdit>(w.get(), "Text6"), Qt::LeftButton);
             else
-                QTest::keyClick(cal, step == "Right" ? Qt::Key_Right : Qt::Key_Escape);
+                QTest::keyClick(cal, step == "Right" ? Qt::Key_Right : step == "Tab" ? Qt::Key_Tab : Qt::Key_Escape);
             QVERIFY2(!cal->isVisible(), s.step);
             QCOMPARE(text8->text(), QString::fromLatin1(s.date));
             QCOMPARE(changes.count(), s.changes);

@@ -17,6 +17,7 @@
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -327,6 +328,18 @@ private Q_SLOTS:
 
     void recipientAndNotesIndicators()
     {
+        // Whatever the checks show, the boxes stay where the clerk found them.
+        m_w->show();
+        const auto places = [this] {
+            m_w->layout()->activate();
+            QList<QRect> found;
+            for (const char *box : {"Text4", "Text5", "Text6", "Text8"})
+                found << child<QWidget>(m_w.get(), box)->geometry();
+            return found;
+        };
+        const QList<QRect> before = places();
+        child<QPlainTextEdit>(m_w.get(), "Text4")->setPlainText(QStringLiteral("36000\nПолтавская обл.\nг.Полтава"));
+
         auto *label12 = child<QLabel>(m_w.get(), QStringLiteral("Label12"));
         edit("Text5")->setText(QString(66, QChar(u'Я')));
         QVERIFY(!label12->isHidden());
@@ -337,6 +350,8 @@ private Q_SLOTS:
 
         edit("Text6")->setText(QString(84, QLatin1Char('x')));
         QCOMPARE(child<QLabel>(m_w.get(), QStringLiteral("Label16"))->text(), QStringLiteral("-4"));
+        edit("Text5")->setText(QString(66, QChar(u'Я')));
+        QCOMPARE(places(), before);
     }
 };
 

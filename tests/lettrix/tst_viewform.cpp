@@ -99,6 +99,8 @@ private Q_SLOTS:
         auto *box1 = child<Check>(&view, "Check2_1");
         auto *text4 = child<QLineEdit>(&view, "Text4");
         QVERIFY(box0->Value() && !box1->Value());
+        QVERIFY(standsBefore(box0, child<QLabel>(&view, "LabelCheck2_0")));
+        QVERIFY(standsBefore(box1, child<QLabel>(&view, "LabelCheck2_1")));
         QCOMPARE(child<QLabel>(&view, "Label1")->text(), QStringLiteral("Пользователь: clerk.ivanova"));
         QCOMPARE(text4->text(), Regional::DateToText(QDate::currentDate()));
         QCOMPARE(child<QListWidget>(&view, "File1")->property("Pattern"), QVariant(QStringLiteral("Реестр заказных*.xls")));

@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -247,6 +248,9 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Печать реестров почтовых отправлений"));
         QCOMPARE(shown({"St", "Text4"}), "Соединение с БД установлено|" + Regional::DateToText(QDate::currentDate()));
         QVERIFY(child<Check>(w, "Check2_0")->Value() && !child<Check>(w, "Check2_1")->Value());
+        const char *const boxes[][2] = {{"Check2_0", "Label13"}, {"Check2_1", "Label14"}, {"Check3", "Label17"}};
+        for (const auto &pair : boxes)
+            QVERIFY2(standsBefore(child<Check>(w, pair[0]), child<QLabel>(w, pair[1])), pair[0]);
         auto *combo = child<QComboBox>(w, "Combo1");
         QVERIFY(!combo->isEditable());
         QCOMPARE(combo->count(), 2);

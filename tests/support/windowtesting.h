@@ -3,6 +3,7 @@
 // Helpers shared by the tests that drive the programs' windows.
 
 #include <QFile>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,14 @@ template<typename T>
 T *child(QWidget *window, const char *name)
 {
     return child<T>(window, QString::fromLatin1(name));
+}
+
+// A check box and the label that names it, as the clerk reads them: on one
+// middle line (within a pixel), the box a few pixels before the text.
+inline bool standsBefore(const QWidget *box, const QWidget *label)
+{
+    const QRect b = box->geometry(), l = label->geometry();
+    return qAbs(b.center().y() - l.center().y()) <= 1 && l.left() - b.right() >= 4 && l.left() - b.right() <= 11;
 }
 
 // options.ini in folder, connecting to dbName as SYSDBA.
