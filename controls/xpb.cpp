@@ -281,6 +281,14 @@ bool XpB::event(QEvent *event)
         AccessKeyPress();
         return true;
     }
+    // Only the window itself hears ActivationChange; its children, this
+    // button among them, hear WindowDeactivate.
+    if (event->type() == QEvent::WindowDeactivate && m_look.hover) {
+        const QPointer<XpB> alive(this);
+        PointerLeft(moveAtCursor(this));
+        if (!alive)
+            return true;
+    }
     return QWidget::event(event);
 }
 

@@ -222,6 +222,7 @@ private Q_SLOTS:
         row("double click", "p 1 50 15; r 1 50 15; d 50 15; r 1 50 15", click + "; " + click);
         row("pointer leaves", "m 50 15; m 50 45", in + "MouseOut 0; MouseMove 0 0 out");
         row("window deactivated", "m 50 15; w", in + "MouseOut 0; MouseMove 0 0 50 15");
+        row("window deactivated, focus on another", "T; m 50 15; w", in + "MouseOut 0; MouseMove 0 0 50 15");
         row("space, three auto-repeat pairs", "k+ Space; k~ Space; k* Space; k~ Space; k* Space; k~ Space; k* Space; k- Space",
             "KeyDown 32 0; KeyDown 32 0; KeyDown 32 0; " + space);
         row("space carried from another button", "k+ Space; T; k- Space", "KeyDown 32 0; b KeyUp 32 0");
